@@ -1,0 +1,6 @@
+#pragma once
+
+namespace qv {
+// Starts Quorvane: the application, its windows, the event loop.
+int runApplication(int argc, char** argv);
+}  // namespace qv
