@@ -1,0 +1,34 @@
+// List files: one line per node in pre-order, a TAB per level, the node text
+// as held, CR LF, CP1251.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/tree.h"
+
+namespace qv {
+
+// The bytes of the list file of `tree`.
+std::string formatListFile(const Tree& tree);
+
+// Builds `into` (expected empty) from list-file bytes. A line ends at CR, LF
+// or CR LF; a byte 0 ends the text. The depth is the number of leading TABs
+// (leading blanks belong to the text). Returns false when a line is two or
+// more levels deeper than the one before; `into` then holds the lines before.
+bool parseListFile(std::string_view bytes, Tree& into);
+
+// Reads the file at `path` (a file-system path in the platform's encoding)
+// and replaces `tree` with its content only when the whole file was read and
+// parsed; otherwise `tree` is left exactly as it was and false is returned.
+bool readListFile(const std::string& path, Tree& tree);
+
+// Writes `tree` to `path`, replacing the file atomically (a temporary file
+// beside it, then a rename); where no temporary file can be made beside it,
+// writes the file in place. Returns false when the file could not be written.
+bool writeListFile(const std::string& path, const Tree& tree);
+
+// Writes `bytes` to `path` the same way (shared with the report).
+bool writeFileReplacing(const std::string& path, std::string_view bytes);
+
+}  // namespace qv
