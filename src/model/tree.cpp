@@ -124,12 +124,13 @@ void Tree::remove(Node* node) {
     for (std::size_t k = at; k < siblings.size(); ++k) siblings[k]->index_ = k;
     nodeCount_ -= nodes;
     deepNodes_ -= deep;
-    if (newSelection != selected_) selected_ = nullptr;  // never dangle, even briefly
+    const bool selectionMoves = newSelection != selected_;
+    if (selectionMoves) selected_ = nullptr;  // never dangle, even briefly
     for (auto* o : observers_) o->afterRemove();
     std::vector<std::unique_ptr<Node>> garbage;
     garbage.push_back(std::move(doomed));
     destroy(garbage, &Tree::takeChildren);
-    if (newSelection != selected_) setSelected(newSelection);
+    if (selectionMoves) setSelected(newSelection);
 }
 
 void Tree::clear() {
