@@ -2,7 +2,9 @@
 // alternatives that the Hurwicz and linguistic methods consider.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/project.h"
@@ -32,18 +34,41 @@ public:
 
     // The common-scale preference of value v (as AlternativeValue gives it)
     // on criterion i (1-based). NotFound tells on return whether the last
-    // lookup or evaluation of the call failed.
+    // lookup or evaluation of the call failed. Under ByHighest a criterion on
+    // which no raw preference is above 0 gives 0: nothing on it is preferred,
+    // and the quotient would have no value. A failed number conversion or an
+    // arithmetic fault of an evaluation passes to the caller.
     double CommonScalePreference(int i, double v);
 
 private:
-    struct Range;
-    const Range& rangeOf(int i);
-    int rawPreference(int i, double v);
+    // A raw preference with the NotFound state its lookup or evaluation left.
+    struct Raw {
+        int value = 0;
+        bool notFound = false;
+    };
+    // What one method run keeps of criterion i. Every entry is what the
+    // accessors and the evaluator give for the unchanged lists, so reading it
+    // back gives the results of looking it up again.
+    struct Criterion {
+        int valueCount = 0;            // CriterionValueCount(i)
+        bool exists = false;           // whether that lookup found criterion i
+        std::string function;          // CriterionFunction(i)
+        bool scanned = false;          // the occurring range below is known
+        int lowest = 100;
+        int highest = 0;
+        bool notFoundAfterScan = false;  // NotFound as the scan left it
+        // Raw preferences of function values, by the bits of x.
+        std::unordered_map<std::uint64_t, Raw> functionValues;
+    };
+
+    Criterion& criterion(int i);
+    void scanRange(int i, Criterion& c);
+    Raw rawPreference(int i, Criterion& c, double v);
+    Raw functionPreference(Criterion& c, double x);
 
     const Project& project_;
     Conversion conversion_;
-    struct RangeCache;
-    std::vector<std::vector<int>> unused_;  // placeholder, see commonscale.cpp
+    std::unordered_map<int, Criterion> criteria_;
 };
 
 // Raw preference of a function value: truncated toward zero, clamped to the

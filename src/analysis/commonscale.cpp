@@ -1,0 +1,172 @@
+#include "analysis/commonscale.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+
+#include "expr/evaluator.h"
+#include "runtime/notfound.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+int truncatePreference(double value) {
+    if (std::isnan(value)) return 0;
+    // Beyond these bounds the truncation does not fit; inside them it does.
+    if (value >= 2147483648.0) return INT_MAX;
+    if (value <= -2147483649.0) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+CommonScale::CommonScale(const Project& project, Conversion conversion)
+    : project_(project), conversion_(conversion) {}
+
+CommonScale::Criterion& CommonScale::criterion(int i) {
+    auto [it, inserted] = criteria_.try_emplace(i);
+    Criterion& c = it->second;
+    if (inserted) {
+        c.function = project_.CriterionFunction(i);
+        c.valueCount = project_.CriterionValueCount(i);
+        c.exists = !NotFound;
+    }
+    return c;
+}
+
+CommonScale::Raw CommonScale::functionPreference(Criterion& c, double x) {
+    // The evaluation depends on the function text and x only, so a value met
+    // again reads back its raw preference (and the math library reports a
+    // value outside the domain once per run, not at every call).
+    const auto key = std::bit_cast<std::uint64_t>(x);
+    if (const auto found = c.functionValues.find(key); found != c.functionValues.end()) return found->second;
+    Raw raw;
+    raw.value = truncatePreference(EvaluateFunction(c.function, x, 0.0));
+    raw.notFound = NotFound;
+    c.functionValues.emplace(key, raw);
+    return raw;
+}
+
+CommonScale::Raw CommonScale::rawPreference(int i, Criterion& c, double v) {
+    if (c.valueCount > 0) {
+        Raw raw;
+        raw.value = project_.ValuePreference(i, truncatePreference(v));
+        raw.notFound = NotFound;
+        return raw;
+    }
+    return functionPreference(c, v);
+}
+
+void CommonScale::scanRange(int i, Criterion& c) {
+    // The range runs over every alternative of the list, whichever ones the
+    // method considers; lowest starts from 100 and highest from 0.
+    int lowest = 100, highest = 0;
+    bool notFound = !c.exists;
+    if (c.exists) {
+        const int n = project_.AlternativesCount();
+        for (int k = 1; k <= n; ++k) {
+            const double value = project_.AlternativeValue(k, i);
+            const Raw raw = rawPreference(i, c, value);
+            highest = std::max(highest, raw.value);
+            lowest = std::min(lowest, raw.value);
+            notFound = raw.notFound;
+        }
+    }
+    c.lowest = lowest;
+    c.highest = highest;
+    c.notFoundAfterScan = notFound;
+    c.scanned = true;
+}
+
+double CommonScale::CommonScalePreference(int i, double v) {
+    Criterion& c = criterion(i);
+    if (conversion_ == Conversion::ByHundred) {
+        // Nothing is looked up before the raw preference: the flag is the one
+        // the caller's AlternativeValue left.
+        if (NotFound) return 0.0;
+        const Raw r = rawPreference(i, c, v);
+        NotFound = r.notFound;
+        // A multiplication by the double nearest 0.01, so that 100 gives 1.
+        return static_cast<double>(static_cast<long double>(r.value) * static_cast<long double>(0.01));
+    }
+
+    if (!c.scanned) scanRange(i, c);
+    NotFound = c.notFoundAfterScan;
+    if (NotFound) return 0.0;
+    // Differences are formed as reals: raw preferences span the 32-bit range.
+    const long double lowest = c.lowest, highest = c.highest;
+    if (conversion_ == Conversion::MinMax) {
+        if (c.highest == c.lowest) return 1.0;
+        const Raw r = rawPreference(i, c, v);
+        NotFound = r.notFound;
+        return static_cast<double>((static_cast<long double>(r.value) - lowest) / (highest - lowest));
+    }
+    const Raw r = rawPreference(i, c, v);
+    NotFound = r.notFound;
+    if (c.highest == 0) return 0.0;
+    return static_cast<double>(static_cast<long double>(r.value) / highest);
+}
+
+namespace {
+
+// Reads the numbers below `header` up to the line for which `isEnd` holds.
+// The text may be stale (an earlier primary analysis, an interrupted one):
+// at most `alternativesCount` numbers are kept, numbers that name no
+// alternative are skipped, and a line that is not a number ends the set.
+template <class IsEnd>
+std::vector<int> readSet(const std::vector<std::string>& text, const std::string& header, IsEnd isEnd,
+                         int alternativesCount) {
+    std::vector<int> numbers;
+    auto line = std::find(text.begin(), text.end(), header);
+    if (line == text.end()) return numbers;
+    const std::size_t room = static_cast<std::size_t>(std::max(alternativesCount, 0));
+    for (++line; line != text.end() && !isEnd(*line) && numbers.size() < room; ++line) {
+        const std::optional<std::int32_t> number = tryStrToInt(*line);
+        if (!number) break;
+        if (*number >= 1 && *number <= alternativesCount) numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+const std::string& paretoHeader() {
+    static const std::string s = "Порядковые номера альтернатив входящих в множество Парето:"_cp;
+    return s;
+}
+const std::string& paretoAndAverageHeader() {
+    static const std::string s = "Порядковые номера альтернатив входящих в множество Парето и средних альтернатив:"_cp;
+    return s;
+}
+
+}  // namespace
+
+std::vector<int> ReadParetoSet(const std::vector<std::string>& primaryText, int alternativesCount) {
+    return readSet(
+        primaryText, paretoHeader(), [](const std::string& line) { return line == paretoAndAverageHeader(); },
+        alternativesCount);
+}
+
+std::vector<int> ReadParetoAndAverageSet(const std::vector<std::string>& primaryText, int alternativesCount) {
+    return readSet(
+        primaryText, paretoAndAverageHeader(), [](const std::string& line) { return line.empty(); },
+        alternativesCount);
+}
+
+std::vector<int> ConsideredAlternatives(const Project& project, ConsideredChoice choice,
+                                        const std::vector<std::string>& primaryText) {
+    const int n = project.AlternativesCount();
+    switch (choice) {
+    case ConsideredChoice::Pareto:
+        return ReadParetoSet(primaryText, n);
+    case ConsideredChoice::ParetoAndAverage:
+        return ReadParetoAndAverageSet(primaryText, n);
+    case ConsideredChoice::All:
+        break;
+    }
+    std::vector<int> all(static_cast<std::size_t>(std::max(n, 0)));
+    for (int k = 1; k <= n; ++k) all[static_cast<std::size_t>(k - 1)] = k;
+    return all;
+}
+
+}  // namespace qv
