@@ -1,0 +1,110 @@
+#include "analysis/hurwicz.h"
+
+#include "analysis/extended.h"
+#include "analysis/methodtext.h"
+#include "runtime/notfound.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+std::optional<double> parseHurwiczCoefficient(std::string_view text) {
+    const std::optional<double> value = tryStrToFloat(text);
+    if (!value || !(*value >= 0.0 && *value <= 1.0)) return std::nullopt;
+    return value;
+}
+
+const std::string& invalidHurwiczCoefficientText() {
+    static const std::string text = "Значение критерия Гурвица не является допустимым."_cp;
+    return text;
+}
+
+namespace {
+
+void appendHeader(Lines& lines, const HurwiczSettings& settings) {
+    lines.push_back(" МЕТОД ГУРВИЦА"_cp);
+    lines.push_back("");
+    if (settings.choice == ConsideredChoice::ParetoAndAverage) appendAverageDefinition(lines);
+    appendConversionDescription(lines, settings.conversion);
+    if (settings.useImportance) {
+        lines.push_back("* Для учёта данных о важности критериев предпочтение значения критерия"_cp);
+        lines.push_back("  умножается на важность критерия в шкале от 0 до 1."_cp);
+    }
+    lines.push_back("");
+    lines.push_back(consideredLine(settings.choice));
+    lines.push_back("");
+    lines.push_back(settings.useImportance ? "Данные о важности критериев учитываются."_cp
+                                           : "Данные о важности критериев не учитываются."_cp);
+    lines.push_back("");
+    lines.push_back("Значение критерия Гурвица:"_cp);
+    lines.push_back(floatToStr(settings.coefficient));
+    lines.push_back("");
+    lines.push_back("Расчёт:"_cp);
+    lines.push_back("");
+}
+
+}  // namespace
+
+void runHurwicz(const Project& project, const HurwiczSettings& settings,
+                const std::vector<int>& considered, MethodHost& host,
+                std::vector<std::string>& lines) {
+    appendHeader(lines, settings);
+
+    const std::string numberPrefix = "Альтернатива номер "_cp;
+    const std::string numberSuffix = " :";
+    const std::string namePrefix = " Имя: "_cp;
+    const std::string minimumPrefix = " Минимальное предпочтение: "_cp;
+    const std::string maximumPrefix = " Максимальное предпочтение: "_cp;
+    const std::string estimatePrefix = " Оценка: "_cp;
+    // The double nearest 0.01, as the common scale's "/100" uses it.
+    const Extended hundredth = 0.01;
+    const Extended coefficient = settings.coefficient;
+
+    CommonScale scale(project, settings.conversion);
+    std::vector<double> estimates;
+    estimates.reserve(considered.size());
+    double best = 0.0;
+    host.progressStart(static_cast<int>(considered.size()));
+    for (const int a : considered) {
+        host.processEvents();
+        double maximum = 0.0;
+        double minimum = 1.0;
+        for (int c = 1; c <= project.CriteriaCount(); ++c) {
+            double p = scale.CommonScalePreference(c, project.AlternativeValue(a, c));
+            if (NotFound) host.algorithmicError();
+            if (settings.useImportance) {
+                const int importance = project.CriterionImportance(c);
+                p = static_cast<double>(static_cast<Extended>(importance) * hundredth * p);
+                if (NotFound) host.algorithmicError();
+            }
+            if (p > maximum) maximum = p;
+            if (p < minimum) minimum = p;
+        }
+        const double estimate =
+            static_cast<double>(coefficient * minimum + (1.0L - coefficient) * maximum);
+        estimates.push_back(estimate);
+
+        lines.push_back(numberPrefix + intToStr(a) + numberSuffix);
+        lines.push_back(namePrefix + project.AlternativeName(a));
+        lines.push_back(minimumPrefix + floatToStr(minimum));
+        lines.push_back(maximumPrefix + floatToStr(maximum));
+        lines.push_back(estimatePrefix + floatToStr(estimate));
+        if (estimate > best) best = estimate;
+        host.progressStep();
+    }
+
+    lines.push_back("");
+    lines.push_back("Результаты расчёта:"_cp);
+    lines.push_back("");
+    lines.push_back("Оптимальные альтернативы:"_cp);
+    const std::string optimalNamePrefix = " Имя    : "_cp;
+    for (std::size_t k = 0; k < considered.size(); ++k) {
+        if (estimates[k] != best) continue;
+        lines.push_back(numberPrefix + intToStr(considered[k]) + numberSuffix);
+        lines.push_back(optimalNamePrefix + project.AlternativeName(considered[k]));
+    }
+}
+
+}  // namespace qv

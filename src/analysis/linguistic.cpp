@@ -1,0 +1,378 @@
+#include "analysis/linguistic.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "analysis/extended.h"
+#include "analysis/methodtext.h"
+#include "runtime/notfound.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+namespace linguistic {
+
+namespace {
+
+// Membership degrees of the five terms, slots 1 to 5.
+constexpr double kMembership[kTermCount][kSlotCount] = {
+    {1.0, 0.8, 0.2, 0.0, 0.0},  // Очень плохо
+    {0.8, 0.9, 0.5, 0.2, 0.0},  // Плохо
+    {0.3, 0.7, 1.0, 0.8, 0.2},  // Удовлетворительно
+    {0.2, 0.5, 0.9, 0.8, 0.0},  // Хорошо
+    {0.2, 0.8, 1.0, 0.0, 0.0},  // Отлично
+};
+
+// The factors of the relation formula for every term t (1..5) and counter
+// a (1..5). They depend on nothing else, so they are formed once:
+//   start[a][t]  = μ(t, a) / Σ(t) × 1, stored as a double (the first P);
+//   factor[a][t] = 1 − F(t, a) / Σ(t), kept in extended precision, since
+//                  it is only a part of the expression (1 − F / Σ) × P.
+// Σ(t) and F(t, a) are sums in a double, slot by slot.
+struct FactorTables {
+    std::array<std::array<double, kTermCount + 1>, kSlotCount + 1> start{};
+    std::array<std::array<Extended, kTermCount + 1>, kSlotCount + 1> factor{};
+
+    FactorTables() {
+        for (int t = 1; t <= kTermCount; ++t) {
+            const double* row = kMembership[t - 1];
+            double rowSum = 0.0;
+            for (int s = 0; s < kSlotCount; ++s) rowSum = addStored(rowSum, row[s]);
+            double partial = 0.0;
+            for (int a = 1; a <= kSlotCount; ++a) {
+                partial = addStored(partial, row[a - 1]);
+                start[a][t] = static_cast<double>(static_cast<Extended>(row[a - 1]) / rowSum * 1.0L);
+                factor[a][t] = 1.0L - static_cast<Extended>(partial) / rowSum;
+            }
+        }
+    }
+};
+
+const FactorTables& factorTables() {
+    static const FactorTables tables;
+    return tables;
+}
+
+// Alternatives computed together: their chains run side by side, which
+// keeps the floating-point unit busy while each chain waits for its last
+// product.
+constexpr int kBlock = 4;
+
+struct Chains {
+    std::array<double, kBlock> p{};
+    bool allZero() const { return p[0] == 0.0 && p[1] == 0.0 && p[2] == 0.0 && p[3] == 0.0; }
+};
+
+// P = (1 − F / Σ) × P for every chain and every j in [from, to). A product
+// that is exactly zero stays zero (every factor is finite and not
+// negative), so the work stops once all chains are zero. Returns false
+// then.
+bool multiplyRange(const std::uint8_t* row, int from, int to, const Extended* factor, Chains& chains) {
+    double p0 = chains.p[0], p1 = chains.p[1], p2 = chains.p[2], p3 = chains.p[3];
+    bool alive = true;
+    for (int j = from; j < to;) {
+        if (p0 == 0.0 && p1 == 0.0 && p2 == 0.0 && p3 == 0.0) {
+            alive = false;
+            break;
+        }
+        const int end = std::min(to, j + 16);
+        for (; j < end; ++j) {
+            const Extended f = factor[row[j]];
+            p0 = static_cast<double>(f * p0);
+            p1 = static_cast<double>(f * p1);
+            p2 = static_cast<double>(f * p2);
+            p3 = static_cast<double>(f * p3);
+        }
+    }
+    chains.p = {p0, p1, p2, p3};
+    return alive;
+}
+
+// The same over the block's own positions [first, first + kBlock), where
+// chain i leaves out j = first + i.
+void multiplyOwnRange(const std::uint8_t* row, int first, int to, const Extended* factor, Chains& chains) {
+    for (int j = first; j < to; ++j) {
+        const Extended f = factor[row[j]];
+        for (int i = 0; i < kBlock; ++i)
+            if (j != first + i) chains.p[static_cast<std::size_t>(i)] = static_cast<double>(f * chains.p[static_cast<std::size_t>(i)]);
+    }
+}
+
+// The relations of the considered alternatives, computed block by block in
+// ascending order by the calling thread and optional helper threads. Every
+// relation is computed by one thread with the same operations in the same
+// order, so the results do not depend on who computed them.
+class RelationTable {
+public:
+    RelationTable(const std::vector<std::uint8_t>& terms, int n, int criteria, int helpers)
+        : terms_(terms),
+          n_(n),
+          criteria_(criteria),
+          blocks_((n + kBlock - 1) / kBlock),
+          relations_(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria)),
+          done_(new std::atomic<std::uint8_t>[static_cast<std::size_t>(blocks_)]) {
+        for (int b = 0; b < blocks_; ++b) done_[static_cast<std::size_t>(b)].store(0, std::memory_order_relaxed);
+        factorTables();  // built before any helper can ask for it
+        for (int h = 0; h < helpers; ++h)
+            helpers_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed) && claimAndCompute()) {
+                }
+            });
+    }
+
+    RelationTable(const RelationTable&) = delete;
+    RelationTable& operator=(const RelationTable&) = delete;
+
+    ~RelationTable() {
+        stop_.store(true, std::memory_order_relaxed);
+        for (std::thread& t : helpers_) t.join();
+    }
+
+    // The relations of considered alternative k (0-based) on criteria
+    // 1..criteria; waits until they are computed, helping meanwhile.
+    const double* of(int k) {
+        std::atomic<std::uint8_t>& done = done_[static_cast<std::size_t>(k / kBlock)];
+        while (done.load(std::memory_order_acquire) == 0) {
+            if (!claimAndCompute()) done.wait(0, std::memory_order_acquire);
+        }
+        return relations_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_);
+    }
+
+private:
+    bool claimAndCompute() {
+        const int b = next_.fetch_add(1, std::memory_order_relaxed);
+        if (b >= blocks_) return false;
+        computeBlock(b);
+        std::atomic<std::uint8_t>& done = done_[static_cast<std::size_t>(b)];
+        done.store(1, std::memory_order_release);
+        done.notify_all();
+        return true;
+    }
+
+    void computeBlock(int b) {
+        const FactorTables& tables = factorTables();
+        const int first = b * kBlock;
+        const int count = std::min(kBlock, n_ - first);
+        const int ownEnd = std::min(n_, first + kBlock);
+        // Counters from 6 on give P = 0 and add nothing to S.
+        const int counters = std::min(n_, kSlotCount);
+        for (int c = 0; c < criteria_; ++c) {
+            const std::uint8_t* row = terms_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(n_);
+            std::array<double, kBlock> sum{};
+            for (int a = 1; a <= counters; ++a) {
+                const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
+                Chains chains;
+                for (int i = 0; i < count; ++i)
+                    chains.p[static_cast<std::size_t>(i)] = tables.start[static_cast<std::size_t>(a)][row[first + i]];
+                if (multiplyRange(row, 0, first, factor, chains)) {
+                    multiplyOwnRange(row, first, ownEnd, factor, chains);
+                    multiplyRange(row, ownEnd, n_, factor, chains);
+                }
+                for (int i = 0; i < count; ++i)
+                    sum[static_cast<std::size_t>(i)] = addStored(chains.p[static_cast<std::size_t>(i)], sum[static_cast<std::size_t>(i)]);
+            }
+            for (int i = 0; i < count; ++i)
+                relations_[static_cast<std::size_t>(first + i) * static_cast<std::size_t>(criteria_) + static_cast<std::size_t>(c)] =
+                    static_cast<double>(1.0L - static_cast<Extended>(sum[static_cast<std::size_t>(i)]));
+        }
+    }
+
+    const std::vector<std::uint8_t>& terms_;
+    const int n_;
+    const int criteria_;
+    const int blocks_;
+    std::vector<double> relations_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> done_;
+    std::atomic<int> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> helpers_;
+};
+
+// One helper thread when the work is large enough to be worth it and a
+// second core is there.
+int helpersFor(int n, int criteria) {
+    const double work = static_cast<double>(n) * n * criteria;
+    if (work < 1e6) return 0;
+    return std::thread::hardware_concurrency() >= 2 ? 1 : 0;
+}
+
+}  // namespace
+
+int termOf(double preference) {
+    const double p = preference;
+    // Below 0 and not-a-number: the lowest term; above 1: the highest.
+    if (!(p >= 0.0)) return 1;
+    if (p > 1.0) return 5;
+    int term = 0;
+    if (p >= 0.0 && p < 0.41) term = 1;
+    if (p >= 0.41 && p < 0.61) term = 2;
+    if (p >= 0.61 && p < 0.76) term = 3;
+    if (p >= 0.76 && p < 0.9) term = 4;
+    if (p >= 0.9 && p <= 1.0) term = 5;
+    return term;
+}
+
+std::vector<double> preferenceRelations(const std::vector<std::uint8_t>& terms, int n, int criteria,
+                                        int helpers) {
+    RelationTable table(terms, n, criteria, helpers);
+    std::vector<double> result(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
+    for (int k = 0; k < n; ++k) std::copy_n(table.of(k), criteria, result.begin() + static_cast<std::ptrdiff_t>(k) * criteria);
+    return result;
+}
+
+}  // namespace linguistic
+
+namespace {
+
+using linguistic::termOf;
+
+void appendHeader(Lines& lines, Conversion conversion, ConsideredChoice choice) {
+    lines.push_back(" МЕТОД ЛИНГВИСТИЧЕСКИХ ВЕКТОРНЫХ ОЦЕНОК"_cp);
+    lines.push_back("");
+    if (choice == ConsideredChoice::ParetoAndAverage) appendAverageDefinition(lines);
+    appendConversionDescription(lines, conversion);
+    lines.push_back("");
+    lines.push_back(consideredLine(choice));
+    lines.push_back("");
+    lines.push_back("");
+    lines.push_back("Оценки возможных исходов по критериям представлены нечёткими числами:"_cp);
+    lines.push_back("1,2,3,4,5,6,7,8,9,10");
+    lines.push_back("");
+    lines.push_back("Множество лингвистических оценок:"_cp);
+    lines.push_back("");
+    lines.push_back(" Оценка             Интервал значений на     Функции"_cp);
+    lines.push_back("                    общей шкале критериев    принадлежности термов"_cp);
+    lines.push_back("Очень плохо          [0.00 ; 0.41)            {1.0/ 1; 0.8/ 2; 0.2/ 3}"_cp);
+    lines.push_back("Плохо                [0.41 ; 0.61)            {0.8/ 1; 0.9/ 2; 0.5/ 3; 0.2/ 4}"_cp);
+    lines.push_back("Удовлетворительно    [0.61 ; 0.76)            {0.3/ 3; 0.7/ 4; 1.0/ 5; 0.8/ 6; 0.2/ 7}"_cp);
+    lines.push_back("Хорошо               [0.76 ; 0.90)            {0.2/ 7; 0.5/ 8; 0.9/ 9; 0.8/10;}"_cp);
+    lines.push_back("Отлично              [0.90 ; 1.00]            {0.2/ 8; 0.8/ 9; 1.0/10}"_cp);
+    lines.push_back("");
+    lines.push_back("Расчёт:"_cp);
+}
+
+}  // namespace
+
+void runLinguistic(const Project& project, Conversion conversion, ConsideredChoice choice,
+                   const std::vector<int>& considered, MethodHost& host,
+                   std::vector<std::string>& lines) {
+    appendHeader(lines, conversion, choice);
+
+    const int n = static_cast<int>(considered.size());
+    const int criteria = project.CriteriaCount();
+
+    // First phase: the term of every considered alternative on every
+    // criterion. Everything that reads the lists happens here, on this
+    // thread.
+    std::vector<std::uint8_t> terms(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
+    {
+        CommonScale scale(project, conversion);
+        host.progressStart(criteria);
+        for (int c = 1; c <= criteria; ++c) {
+            for (int k = 1; k <= n; ++k) {
+                const double v = project.AlternativeValue(considered[static_cast<std::size_t>(k - 1)], c);
+                const double p = scale.CommonScalePreference(c, v);
+                if (NotFound) host.algorithmicError();
+                terms[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k - 1)] =
+                    static_cast<std::uint8_t>(termOf(p));
+            }
+            host.progressStep();
+        }
+    }
+
+    host.progressStart(n);
+    lines.push_back("");
+
+    // Second phase: the relations are computed alongside the walk (see
+    // RelationTable); the walk writes them in pre-order of the list.
+    linguistic::RelationTable relations(terms, n, criteria, linguistic::helpersFor(n, criteria));
+
+    const std::string alternativePrefix = "Альтернатива: "_cp;
+    const std::string valuePrefix = "   ";
+    const std::string termLines[linguistic::kTermCount + 1] = {
+        "", "    Оценка: Очень плохо"_cp, "    Оценка: Плохо"_cp, "    Оценка: Удовлетворительно"_cp,
+        "    Оценка: Хорошо"_cp, "    Оценка: Отлично"_cp};
+    const std::string relationPrefix = "    Отношение предпочтительности: "_cp;
+    const std::string degreePrefix = " Степень предпочтительности альтернативы: "_cp;
+
+    const int alternativesCount = project.AlternativesCount();
+    std::vector<char> isConsidered(static_cast<std::size_t>(alternativesCount) + 1, 0);
+    for (const int ordinal : considered)
+        if (ordinal >= 1 && ordinal <= alternativesCount) isConsidered[static_cast<std::size_t>(ordinal)] = 1;
+
+    std::vector<double> degrees(static_cast<std::size_t>(n), 0.0);
+    int i = 0;  // ordinal of the last root met
+    int k = 0;  // considered alternatives met
+    int c = 0;  // value nodes met in the current considered alternative
+    double degree = 1.0;
+    bool handled = false;
+    const double* ownRelations = nullptr;
+    const Tree& list = project.alternatives;
+    for (const Node* node = list.first(); node; node = list.next(node)) {
+        host.processEvents();
+        const bool isRoot = node->parent() == nullptr;
+        if (isRoot) {
+            ++i;
+            handled = i <= alternativesCount && isConsidered[static_cast<std::size_t>(i)] && k < n;
+        }
+        if (!handled) continue;
+        if (isRoot) {
+            if (k > 0) {
+                degrees[static_cast<std::size_t>(k - 1)] = degree;
+                lines.push_back(degreePrefix + floatToStr(degree));
+                lines.push_back("");
+                degree = 1.0;
+            }
+            ++k;
+            c = 0;
+            lines.push_back(alternativePrefix + node->text());
+            ownRelations = relations.of(k - 1);
+            host.progressStep();
+        } else {
+            ++c;
+            lines.push_back(valuePrefix + node->text());
+            // A value node beyond the last criterion (possible only in
+            // lists that bypassed the check) has no term and no relation.
+            if (c > criteria) continue;
+            const std::uint8_t term =
+                terms[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k - 1)];
+            lines.push_back(termLines[term]);
+            const double relation = ownRelations[c - 1];
+            lines.push_back(relationPrefix + floatToStr(relation));
+            if (relation < degree) degree = relation;
+        }
+    }
+    // With no considered alternative there is no alternative for a closing
+    // degree to belong to.
+    if (k > 0) {
+        degrees[static_cast<std::size_t>(k - 1)] = degree;
+        lines.push_back(degreePrefix + floatToStr(degree));
+        lines.push_back("");
+    }
+
+    double largest = 0.0;
+    for (const double d : degrees)
+        if (d > largest) largest = d;
+    lines.push_back("Результаты расчёта:"_cp);
+    lines.push_back("");
+    lines.push_back("Максимальная степень предпочтительности: "_cp + floatToStr(largest));
+    lines.push_back("");
+    lines.push_back("Оптимальные альтернативы:"_cp);
+    const std::string numberPrefix = "Альтернатива номер "_cp;
+    const std::string namePrefix = " Имя    : "_cp;
+    for (int x = 0; x < n; ++x) {
+        if (degrees[static_cast<std::size_t>(x)] != largest) continue;
+        const int ordinal = considered[static_cast<std::size_t>(x)];
+        lines.push_back(numberPrefix + intToStr(ordinal));
+        lines.push_back(namePrefix + project.AlternativeName(ordinal));
+    }
+}
+
+}  // namespace qv

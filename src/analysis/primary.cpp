@@ -1,0 +1,124 @@
+#include "analysis/primary.h"
+
+#include "analysis/extended.h"
+#include "analysis/methodtext.h"
+#include "runtime/notfound.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+namespace {
+
+void appendHeader(Lines& lines, Conversion conversion) {
+    lines.push_back(" ПЕРВИЧНЫЙ АНАЛИЗ"_cp);
+    lines.push_back("");
+    appendAverageDefinition(lines);
+    appendConversionDescription(lines, conversion);
+    lines.push_back("");
+    lines.push_back("Расчёт:"_cp);
+    lines.push_back("");
+}
+
+void appendResults(Lines& lines, const Project& project, const std::vector<int>& pareto,
+                   const std::vector<int>& paretoAndAverage, int optimal) {
+    lines.push_back("");
+    lines.push_back("Результаты расчёта:"_cp);
+    lines.push_back("");
+    lines.push_back("Количество альтернатив входящих в множество Парето:"_cp);
+    lines.push_back(intToStr(static_cast<long long>(pareto.size())));
+    lines.push_back("Количество альтернатив входящих в множество Парето и средних альтернатив:"_cp);
+    lines.push_back(intToStr(static_cast<long long>(paretoAndAverage.size())));
+    lines.push_back("");
+    // These four blocks are read back by ReadParetoSet and
+    // ReadParetoAndAverageSet: each header alone on its line, the numbers
+    // right below it, the second list ended by the empty line.
+    lines.push_back("Порядковые номера альтернатив входящих в множество Парето:"_cp);
+    for (int m : pareto) lines.push_back(intToStr(m));
+    lines.push_back("Порядковые номера альтернатив входящих в множество Парето и средних альтернатив:"_cp);
+    for (int m : paretoAndAverage) lines.push_back(intToStr(m));
+    lines.push_back("");
+    lines.push_back("Имена альтернатив входящих в множество Парето:"_cp);
+    for (int m : pareto) lines.push_back(project.AlternativeName(m));
+    lines.push_back("Имена альтернатив входящих в множество Парето и средних альтернатив:"_cp);
+    for (int m : paretoAndAverage) lines.push_back(project.AlternativeName(m));
+    lines.push_back("");
+    if (optimal != 0) {
+        lines.push_back("!!! Найдена Парето-оптимальная альтернатива:"_cp);
+        lines.push_back("Порядковый номер: "_cp + intToStr(optimal));
+        lines.push_back("Имя: "_cp + project.AlternativeName(optimal));
+    } else {
+        lines.push_back("Парето-оптимальной альтернативы не найдено."_cp);
+    }
+}
+
+}  // namespace
+
+void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHost& host,
+                        std::vector<std::string>& lines) {
+    appendHeader(lines, conversion);
+
+    const int alternativesCount = project.AlternativesCount();
+    const int criteriaCount = project.CriteriaCount();
+    std::vector<int> pareto, paretoAndAverage;
+    pareto.reserve(static_cast<std::size_t>(alternativesCount));
+    paretoAndAverage.reserve(static_cast<std::size_t>(alternativesCount));
+    int optimal = 0;
+    host.progressStart(alternativesCount);
+
+    const std::string alternativePrefix = "Альтернатива: "_cp;
+    const std::string sumPrefix = " Сумма предпочтений по ктритериям: "_cp;
+    const std::string hasOneLines[2][2] = {
+        {" Среди предпочтений не встречается равное единице"_cp,
+         "  (альтернатива не входит в множество Парето)."_cp},
+        {" Среди предпочтений встречается равное единице"_cp,
+         "  (альтернатива входит в множество Парето)."_cp}};
+    const std::string averageLines[2][2] = {
+        {" Сумма предпочтений по ктритериям меньше единицы"_cp,
+         "  (альтернатива не входит в множество Парето и средних альтернатив)."_cp},
+        {" Сумма предпочтений по ктритериям не меньше единицы"_cp,
+         "  (альтернатива входит в множество Парето и средних альтернатив)."_cp}};
+    const std::string optimalLines[2][2] = {
+        {" Не все предпочтения равны единице"_cp, "  (альтернатива не является Парето-оптимальной)"_cp},
+        {" Все предпочтения равны единице"_cp, "  (альтернатива является Парето-оптимальной)"_cp}};
+
+    CommonScale scale(project, conversion);
+    const Tree& list = project.alternatives;
+    int m = 1;
+    for (const Node* node = list.first(); node; node = list.next(node)) {
+        host.processEvents();
+        if (node->parent()) continue;
+
+        double sum = 0.0;
+        bool hasOne = false;
+        for (int l = 1; l <= criteriaCount; ++l) {
+            const double p = scale.CommonScalePreference(l, project.AlternativeValue(m, l));
+            if (NotFound) host.algorithmicError();
+            if (p == 1.0) hasOne = true;
+            sum = addStored(sum, p);
+        }
+        const bool average = sum >= 1.0;
+        const bool isOptimal = sum == static_cast<double>(criteriaCount);
+
+        lines.push_back(alternativePrefix + node->text());
+        lines.push_back(sumPrefix + floatToStr(sum));
+        lines.push_back(hasOneLines[hasOne][0]);
+        lines.push_back(hasOneLines[hasOne][1]);
+        lines.push_back(averageLines[average][0]);
+        lines.push_back(averageLines[average][1]);
+        lines.push_back(optimalLines[isOptimal][0]);
+        lines.push_back(optimalLines[isOptimal][1]);
+        if (hasOne) pareto.push_back(m);
+        if (average) paretoAndAverage.push_back(m);
+        if (isOptimal) optimal = m;
+
+        ++m;
+        host.progressStep();
+    }
+
+    appendResults(lines, project, pareto, paretoAndAverage, optimal);
+}
+
+}  // namespace qv

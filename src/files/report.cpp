@@ -1,0 +1,78 @@
+#include "files/report.h"
+
+#include "files/listfile.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+namespace {
+
+const std::string kSeparator(75, '-');
+
+void appendTree(std::vector<std::string>& lines, const Tree& tree, const std::string& rootPrefix,
+                const std::string& childPrefix) {
+    for (const Node* node = tree.first(); node; node = tree.next(node))
+        lines.push_back((node->parent() ? childPrefix : rootPrefix) + node->text());
+}
+
+void appendResult(std::vector<std::string>& lines, bool done, const std::vector<std::string>& text,
+                  const std::string& notDoneLine) {
+    if (done)
+        lines.insert(lines.end(), text.begin(), text.end());
+    else
+        lines.push_back(notDoneLine);
+    lines.push_back(kSeparator);
+}
+
+}  // namespace
+
+std::vector<std::string> reportLines(const ReportContent& content) {
+    std::vector<std::string> lines;
+    lines.push_back(kSeparator);
+    lines.push_back("Расчёт проектов принятия решений"_cp);
+    lines.push_back(kSeparator);
+    lines.push_back("");
+    lines.push_back(" Список критериев"_cp);
+    lines.push_back(kSeparator);
+    if (content.criteria) appendTree(lines, *content.criteria, "Критерий: "_cp, "   Значение: "_cp);
+    lines.push_back("");
+    lines.push_back(" Список альтернатив"_cp);
+    lines.push_back(kSeparator);
+    if (content.alternatives) appendTree(lines, *content.alternatives, "Альтернатива: "_cp, "   ");
+    lines.push_back(kSeparator);
+    lines.push_back("Текущии дата и время:"_cp);
+    lines.push_back(content.date + "; " + content.time);
+    lines.push_back("");
+    lines.push_back(" Результаты вычислений"_cp);
+    lines.push_back(kSeparator);
+    appendResult(lines, content.primaryDone, content.primaryText, "   Первичный анализ не выполнен"_cp);
+    appendResult(lines, content.hurwiczDone, content.hurwiczText, "   Расчёт методом Гурвица не выполнен"_cp);
+    appendResult(lines, content.linguisticDone, content.linguisticText,
+                 "   Расчёт методом лингвистических векторных оценок не выполнен"_cp);
+    return lines;
+}
+
+std::string reportBytes(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeReport(const std::string& path, const ReportContent& content) {
+    return writeFileReplacing(path, reportBytes(reportLines(content)));
+}
+
+const std::string& reportWriteErrorText() {
+    static const std::string text = "Ошибка.\nДанные не могут быть сохранены."_cp;
+    return text;
+}
+
+}  // namespace qv
