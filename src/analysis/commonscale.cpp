@@ -81,11 +81,15 @@ void CommonScale::scanRange(int i, Criterion& c) {
 }
 
 double CommonScale::CommonScalePreference(int i, double v) {
+    // Nothing is looked up before the raw preference under the third
+    // conversion: the flag is the one the caller's AlternativeValue left.
+    const bool callersFlag = NotFound;
     Criterion& c = criterion(i);
     if (conversion_ == Conversion::ByHundred) {
-        // Nothing is looked up before the raw preference: the flag is the one
-        // the caller's AlternativeValue left.
-        if (NotFound) return 0.0;
+        if (callersFlag) {
+            NotFound = true;
+            return 0.0;
+        }
         const Raw r = rawPreference(i, c, v);
         NotFound = r.notFound;
         // A multiplication by the double nearest 0.01, so that 100 gives 1.
