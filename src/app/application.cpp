@@ -1,11 +1,83 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/form1.h"
+#include "app/result_windows.h"
+#include "platform/boxes.h"
+#include "platform/fonts.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
 
 namespace qv {
+
+namespace {
+
+// The user's regional decimal separator; one the program's text cannot hold
+// falls back to the point.
+char regionalDecimalSeparator() {
+    const std::string separator = fromQString(QLocale::system().decimalPoint());
+    if (separator.size() != 1 || separator[0] == '?') return '.';
+    return separator[0];
+}
+
+// Qt's own texts (the file dialogs' buttons and labels) in the user's
+// language, where the translations are installed.
+void installQtTranslations() {
+    static QTranslator* translator = nullptr;
+    if (translator) return;
+    translator = new QTranslator(qApp);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+void initialiseApplication() {
+    QCoreApplication::setApplicationName(QString::fromStdString(applicationTitle()));
+    QApplication::setFont(dialogFont());
+    installQtTranslations();
+    setDecimalSeparator(regionalDecimalSeparator());
+    installMathReportBox();
+}
+
+Application::Application() {
+    initialiseApplication();
+    form1_ = std::make_unique<TForm1>();
+    form3_ = std::make_unique<TForm3>(form1_.get());
+    form4_ = std::make_unique<TForm4>(form1_.get());
+    calcBox_ = std::make_unique<TCalcBox>(form1_.get());
+    form6_ = std::make_unique<TForm6>(form1_.get());
+    form1_->Form3 = form3_.get();
+    form1_->Form4 = form4_.get();
+    form1_->CalcBox = calcBox_.get();
+    form1_->Form6 = form6_.get();
+}
+
+Application::~Application() {
+    // The other windows are children of the main window: they go first.
+    form6_.reset();
+    calcBox_.reset();
+    form4_.reset();
+    form3_.reset();
+    form1_.reset();
+}
+
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    app.setApplicationName("Quorvane");
-    return 0;
+    try {
+        Application windows;
+        windows.Form1()->show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        // A failure while starting ends the program after the error box.
+        showErrorBox(e.what());
+        return 1;
+    }
 }
+
 }  // namespace qv

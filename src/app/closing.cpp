@@ -1,0 +1,42 @@
+// Closing the main window: each list with unsaved changes is offered for
+// saving. A list the user asked to keep is never lost: when its save is
+// cancelled or fails, the window stays open.
+#include <QCloseEvent>
+
+#include "app/form1.h"
+#include "platform/boxes.h"
+#include "platform/guard.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace qv::literals;
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    runGuarded([&] { mayClose = closeQuery(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::closeQuery() {
+    // Both context lines go to the first page's status line.
+    return offerSave(StatusBar1, "В списке критериев имеются несохранённые данные. Сохранить список критериев ?"_cp,
+                     "Сохранение списка критериев (*.mdf)"_cp, OpenDialog1, SaveDialog1) &&
+           offerSave(StatusBar2, "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?"_cp,
+                     "Сохранение списка альтернатив (*.mda)"_cp, OpenDialog2, SaveDialog2);
+}
+
+bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
+                       FileDialog* openDialog, FileDialog* saveDialog) {
+    if (markBar->PanelText(1).empty()) return true;
+    if (!askQuestion("Редактор проектов принятия решений"_cp, question)) return true;
+    SetContextLine(StatusBar1, contextLine);
+    if (!openDialog->FileName().isEmpty()) saveDialog->SetFileName(openDialog->FileName());
+    saveDialog->Execute();  // a confirmed name saves the list and clears its mark
+    return markBar->PanelText(1).empty();
+}
+
+}  // namespace qv

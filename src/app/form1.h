@@ -1,0 +1,233 @@
+// The main window: the menu, the notebook with its three pages, the status
+// lines, the completion marks, the dialogs, and the two lists it owns.
+//
+// Every control is a public member named as in the rest of the program, and
+// carries that name as its Qt object name. The handlers are member functions
+// grouped by area below; each area wires its controls' events in its own
+// wire...() function, in its own source file, called from the constructor.
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+#include <string_view>
+
+#include "model/project.h"
+#include "platform/controls.h"
+#include "platform/filedialogs.h"
+#include "platform/treeview.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+
+namespace qv {
+
+class TForm3;
+class TForm4;
+class TForm6;
+class TCalcBox;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The two lists of the project, shown by TreeView1 and TreeView2.
+    Project project;
+
+    // The other windows, created after this one (see Application).
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TCalcBox* CalcBox = nullptr;
+    TForm6* Form6 = nullptr;
+
+    // ---- menu ---------------------------------------------------------------
+    QMenuBar* MainMenu1;
+    QMenu* N1;  // "Файл"
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;  // separator
+    QAction* N5;
+    QAction* N6;
+    QAction* N7;  // separator
+    QAction* N8;
+    QMenu* N9;  // "Помощь"
+    QAction* N10;
+    QAction* N11;  // separator
+    QAction* N12;
+
+    // ---- notebook -------------------------------------------------------------
+    PageControl* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+
+    // ---- first page: criteria, preferences, importance ------------------------------
+    TreeView* TreeView1;
+    GroupBox* GroupBox1;
+    QLabel* Label1;
+    Edit* Edit1;
+    Button* Button1;
+    Button* Button2;
+    Button* Button3;
+    GroupBox* GroupBox2;
+    QLabel* Label2;
+    ComboBox* ComboBox1;
+    Button* Button4;
+    Button* Button5;
+    QLabel* Label3;
+    Edit* Edit2;
+    TrackBar* TrackBar1;
+    GroupBox* GroupBox3;
+    Button* Button6;
+    QLabel* Label4;
+    Edit* Edit3;
+    TrackBar* TrackBar2;
+    StatusBar* StatusBar1;
+
+    // ---- second page: alternatives ---------------------------------------------------------
+    TreeView* TreeView2;
+    GroupBox* GroupBox4;
+    QLabel* Label5;
+    Edit* Edit4;
+    Button* Button7;
+    Button* Button8;
+    GroupBox* GroupBox5;
+    Edit* Edit5;
+    UpDown* UpDown1;
+    StatusBar* StatusBar2;
+
+    // ---- third page: calculation --------------------------------------------------------------
+    GroupBox* GroupBox9;
+    QLabel* Label8;
+    RadioButton* RadioButton4;
+    RadioButton* RadioButton5;
+    RadioButton* RadioButton6;
+    GroupBox* GroupBox6;
+    Button* Button10;
+    StaticText* StaticText2;
+    QLabel* Label6;
+    RadioButton* RadioButton1;
+    RadioButton* RadioButton2;
+    RadioButton* RadioButton3;
+    GroupBox* GroupBox7;
+    CheckBox* CheckBox1;
+    QLabel* Label7;
+    Edit* Edit6;
+    Button* Button11;
+    StaticText* StaticText3;
+    GroupBox* GroupBox8;
+    Button* Button12;
+    StaticText* StaticText4;
+    Button* Button9;
+    StaticText* StaticText1;
+
+    // The hidden buffer in which the report is assembled.
+    Memo* Memo1;
+
+    // ---- dialogs ---------------------------------------------------------------------------------
+    FileDialog* OpenDialog1;
+    FileDialog* SaveDialog1;
+    FileDialog* OpenDialog2;
+    FileDialog* SaveDialog2;
+    FileDialog* SaveDialog3;
+
+    // ---- services for every area -------------------------------------------------------------------
+    // "Имеются несохранённые данные": the unsaved-data mark of a list.
+    static const std::string& unsavedDataMark();
+    // Sets the second panel of a page's status line to the unsaved-data mark.
+    void MarkUnsaved(StatusBar* bar);
+    // The context line: the first panel of a page's status line.
+    void SetContextLine(StatusBar* bar, std::string_view text);
+    // Empties StaticText1..StaticText4.
+    void ClearCompletionMarks();
+
+    // ---- main window, menu, list files (app/form1.cpp, app/listfile_commands.cpp) ---------------
+    void N2Click();
+    void N3Click();
+    void N5Click();
+    void N6Click();
+    void N8Click();
+    void N10Click();
+    void N12Click();
+    void OpenDMP();
+    void SaveDMP();
+    void OpenDMA();
+    void SaveDMA();
+    // The user turned to another page (app/page_change.cpp).
+    void PageControl1Change();
+
+    // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
+    void wireCriteriaEditor();
+    void TreeView1Enter();
+    void TreeView1Change();
+    void Edit1Enter();
+    void Button1Enter();
+    void Button2Enter();
+    void Button3Enter();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+    // ---- preference and importance editing (editors/preference_editor.cpp) ------------------------------
+    void wirePreferenceEditor();
+    void GroupBox2Enter();
+    void ComboBox1Enter();
+    void ComboBox1Change();
+    void ComboBox1Exit();
+    void Button4Enter();
+    void Button5Enter();
+    void Button4Click();
+    void Button5Click();
+    void Edit2Enter();
+    void TrackBar1Enter();
+    void Edit2Change();
+    void TrackBar1Change();
+    void GroupBox3Enter();
+    void Button6Enter();
+    void Button6Click();
+    void Edit3Enter();
+    void TrackBar2Enter();
+    void Edit3Change();
+    void TrackBar2Change();
+
+    // ---- alternatives editing (editors/alternatives_editor.cpp) --------------------------------------
+    void wireAlternativesEditor();
+    void TreeView2Enter();
+    void TreeView2Change();
+    void Edit4Enter();
+    void Button7Enter();
+    void Button8Enter();
+    void Button7Click();
+    void Button8Click();
+    void Edit5Enter();
+    void Edit5Change();
+    void UpDown1Click(UpDownButton arrow);
+    void Edit5Exit();
+
+    // ---- calculation page (app/calculation_page.cpp) -------------------------------------------------
+    void wireCalculationPage();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildCriteriaPage();
+    void buildAlternativesPage();
+    void buildCalculationPage();
+    void buildDialogs();
+    void wireMainWindow();
+    // The closing questions; false when the window must stay open.
+    bool closeQuery();
+    // Offers to save one list on closing; false when the user asked to save
+    // it and it was not saved.
+    bool offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
+                   FileDialog* openDialog, FileDialog* saveDialog);
+};
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+// Modal boxes and the few application-wide services of the window layer.
+// All texts are CP1251, as everywhere in the program.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace qv {
+
+// The application title: caption of message and error boxes.
+const std::string& applicationTitle();
+
+// A modal box centred on the screen: the application title as caption, the
+// text, one OK button, no icon.
+void showMessage(const std::string& text);
+
+// A modal box with the given caption and text and the buttons Yes and No,
+// no icon. True when the user answered Yes.
+bool askQuestion(const std::string& caption, const std::string& text);
+
+// The error box of a failure: application title, stop icon, the message
+// with "." appended by the error-box rule, one OK button.
+void showErrorBox(const std::string& message);
+
+// Lets the windows repaint and handle pending events without taking any
+// user input, so nothing can start a second run inside a running one.
+void processPendingEvents();
+
+// Shows the math library's reports ("log: SING error") in a message box
+// titled with the program's file name.
+void installMathReportBox();
+
+}  // namespace qv

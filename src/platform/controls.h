@@ -1,0 +1,228 @@
+// The controls of the windows: Qt widgets with the event semantics the
+// handlers rely on. Each control carries its name as Qt object name and
+// exposes its events as handler slots (OnClick, OnChange, OnEnter, OnExit)
+// that run inside the failure guard.
+//
+// Texts crossing these controls are CP1251 (Text/SetText); Qt's own QString
+// API stays available for everything else (enabled, read-only, checked ...).
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/guard.h"
+
+namespace qv {
+
+// ---- focus events ---------------------------------------------------------
+//
+// OnEnter runs when the focus moves into the control (for a container: into
+// one of its controls) from a control outside it; OnExit when it moves out
+// to a control outside it. Containers enter before the control that got the
+// focus, outermost first; exits run innermost first, before the enters.
+// Only moves within one window count: a message box or another window taking
+// the focus for a while, and the focus coming back, run nothing.
+class FocusEvents {
+public:
+    Handler OnEnter;
+    Handler OnExit;
+
+    FocusEvents(const FocusEvents&) = delete;
+    FocusEvents& operator=(const FocusEvents&) = delete;
+
+protected:
+    explicit FocusEvents(QWidget* widget);
+    ~FocusEvents();
+
+private:
+    QWidget* widget_;
+};
+
+// A Qt widget with focus events and its object name.
+template <typename Base>
+class Control : public Base, public FocusEvents {
+public:
+    Control(const char* name, QWidget* parent) : Base(parent), FocusEvents(this) {
+        this->setObjectName(QString::fromLatin1(name));
+    }
+};
+
+// ---- buttons ----------------------------------------------------------------
+
+class Button : public Control<QPushButton> {
+public:
+    Button(const char* name, const QString& caption, QWidget* parent);
+    Handler OnClick;
+};
+
+// OnClick runs whenever the box becomes checked or unchecked, by the user or
+// by the program.
+class CheckBox : public Control<QCheckBox> {
+public:
+    CheckBox(const char* name, const QString& caption, QWidget* parent);
+    Handler OnClick;
+};
+
+// OnClick runs when the button becomes the chosen one of its group, by the
+// user or by setChecked(true); a click on the chosen button runs nothing.
+class RadioButton : public Control<QRadioButton> {
+public:
+    RadioButton(const char* name, const QString& caption, QWidget* parent);
+    Handler OnClick;
+};
+
+// ---- text fields --------------------------------------------------------------
+
+// Single-line field. OnChange runs on every change of the text, typed or set
+// by the program; SetText with the present text runs nothing. The maximum
+// length limits what the user types or pastes, never a text set by the
+// program (0: no limit).
+class Edit : public Control<QLineEdit> {
+public:
+    Edit(const char* name, QWidget* parent);
+    Handler OnChange;
+
+    std::string Text() const;
+    void SetText(std::string_view cp1251);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length) { maxLength_ = length; }
+
+private:
+    class LengthLimit;
+    friend class LengthLimit;
+    int maxLength_ = 0;
+    bool settingText_ = false;
+    QString lastText_;
+};
+
+// Editable text field with a drop-down button and an empty list. OnChange
+// runs only when the user changes the text (typing, deleting, pasting);
+// SetText never runs it.
+class ComboBox : public Control<QComboBox> {
+public:
+    ComboBox(const char* name, QWidget* parent);
+    Handler OnChange;
+
+    std::string Text() const;
+    void SetText(std::string_view cp1251);
+};
+
+// Multi-line text. The program sets all lines at once (fast for hundreds of
+// thousands of lines) and reads them back line by line.
+class Memo : public Control<QPlainTextEdit> {
+public:
+    Memo(const char* name, QWidget* parent);
+
+    void SetLines(const std::vector<std::string>& lines);
+    void Add(std::string_view line);
+    void Clear();
+    int LineCount() const;
+    std::string Line(int i) const;  // 0-based
+    std::vector<std::string> Lines() const;
+
+private:
+    // The lines as the program set them, until the user edits the text.
+    std::vector<std::string> lines_;
+    bool linesValid_ = true;
+    bool settingText_ = false;
+};
+
+// ---- numbers ---------------------------------------------------------------------
+
+// Horizontal track bar from 0 to 100 with a tick at every unit below it.
+// OnChange runs when the program changes the position (SetPosition clamps it
+// and runs nothing when it stays), and on every movement by the user: each
+// step of a drag, a click on the bar, a key press, a click on the handle,
+// even when the position ends where it was.
+class TrackBar : public Control<QSlider> {
+public:
+    TrackBar(const char* name, QWidget* parent);
+    Handler OnChange;
+
+    int Position() const { return value(); }
+    void SetPosition(int position);
+
+private:
+    bool pressed_ = false;
+    bool changedWhilePressed_ = false;
+};
+
+enum class UpDownButton { Next, Previous };  // the upper and the lower arrow
+
+// Two small arrow buttons that never take the focus; OnClick tells which
+// arrow was pressed.
+class UpDown : public Control<QWidget> {
+public:
+    UpDown(const char* name, QWidget* parent);
+    std::function<void(UpDownButton)> OnClick;
+
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+private:
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+// ---- static texts and frames ------------------------------------------------------
+
+class GroupBox : public Control<QGroupBox> {
+public:
+    GroupBox(const char* name, const QString& caption, QWidget* parent);
+};
+
+// A text field with a sunken border (the completion marks).
+class StaticText : public Control<QLabel> {
+public:
+    StaticText(const char* name, QWidget* parent);
+    std::string Text() const { return text_; }
+    void SetText(std::string_view cp1251);
+
+private:
+    std::string text_;
+};
+
+// A status line with two panels (600 and 235 pixels wide).
+class StatusBar : public Control<QFrame> {
+public:
+    StatusBar(const char* name, QWidget* parent);
+    std::string PanelText(int panel) const;
+    void SetPanelText(int panel, std::string_view cp1251);
+    QLabel* panel(int i) const { return labels_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::array<QLabel*, 2> labels_{};
+    std::array<std::string, 2> texts_;
+};
+
+// The notebook. OnChange runs when the user turns to another page;
+// SetActivePage turns the page without running it.
+class PageControl : public Control<QTabWidget> {
+public:
+    PageControl(const char* name, QWidget* parent);
+    Handler OnChange;
+
+    QWidget* ActivePage() const { return currentWidget(); }
+    void SetActivePage(QWidget* page);
+
+private:
+    bool settingPage_ = false;
+};
+
+}  // namespace qv

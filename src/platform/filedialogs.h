@@ -1,0 +1,59 @@
+// Open and save dialogs. Each dialog object lives as long as its window and
+// remembers the file name last confirmed in it; every Execute shows a fresh
+// Qt file dialog (never the desktop's native one, so that the same dialog
+// appears everywhere) named like the dialog object.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "platform/guard.h"
+
+class QWidget;
+
+namespace qv {
+
+class FileDialog : public QObject {
+public:
+    enum class Kind { Open, Save };
+
+    FileDialog(const char* name, Kind kind, QWidget* owner);
+
+    Kind kind() const { return kind_; }
+
+    // Appended to a confirmed name that has no extension ("dmf").
+    QString DefaultExt() const { return defaultExt_; }
+    void SetDefaultExt(const QString& ext) { defaultExt_ = ext; }
+
+    // "description|pattern|description|pattern": the pattern "*.*" stands for
+    // every file, with or without an extension.
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString& filter) { filter_ = filter; }
+
+    // The proposed name, and after a confirmation the confirmed one (a full path).
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& name) { fileName_ = name; }
+
+    // Runs when the user confirms a name, before the dialog closes; FileName()
+    // then holds the confirmed name.
+    Handler OnConfirm;
+
+    // Shows the dialog modally. True when the user confirmed a name.
+    bool Execute();
+
+    // The Qt name filters of a filter string of the form above.
+    static QStringList nameFilters(const QString& filter);
+    // `path` with the default extension appended when its name has none.
+    QString withDefaultExt(const QString& path) const;
+
+private:
+    class Dialog;
+    Kind kind_;
+    QWidget* owner_;
+    QString defaultExt_;
+    QString filter_;
+    QString fileName_;
+};
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "platform/treeview.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QPalette>
+
+#include "platform/fonts.h"
+#include "platform/text_edge.h"
+
+namespace qv {
+
+// The list as a Qt item model. Every index points at its node; nothing is
+// copied, so a list of any size opens in constant time and only the rows
+// on screen are converted for display.
+class TreeModel : public QAbstractItemModel, public TreeObserver {
+public:
+    TreeModel(Tree& tree, TreeView* view) : QAbstractItemModel(view), tree_(tree), view_(view) {
+        tree_.addObserver(this);
+    }
+    ~TreeModel() override { tree_.removeObserver(this); }
+
+    Node* nodeAt(const QModelIndex& index) const {
+        return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+    }
+    QModelIndex indexOf(const Node* node) const {
+        return node ? createIndex(static_cast<int>(node->index()), 0, const_cast<Node*>(node)) : QModelIndex();
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (column != 0 || row < 0 || row >= rowCount(parent)) return {};
+        const Node* p = nodeAt(parent);
+        Node* node = p ? p->child(static_cast<std::size_t>(row)) : tree_.root(static_cast<std::size_t>(row));
+        return createIndex(row, 0, node);
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        const Node* node = nodeAt(child);
+        return node ? indexOf(node->parent()) : QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (parent.column() > 0) return 0;
+        const Node* p = nodeAt(parent);
+        return static_cast<int>(p ? p->childCount() : tree_.rootCount());
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent = {}) const override { return rowCount(parent) > 0; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        const Node* node = nodeAt(index);
+        return node ? QVariant(toQString(node->text())) : QVariant();
+    }
+
+    // ---- the list tells of its changes
+    void beforeInsert(Node* parent, std::size_t row) override {
+        beginInsertRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row));
+    }
+    void afterInsert() override { endInsertRows(); }
+    void beforeRemove(Node* node) override {
+        view_->syncing_ = true;
+        beginRemoveRows(indexOf(node->parent()), static_cast<int>(node->index()), static_cast<int>(node->index()));
+    }
+    void afterRemove() override {
+        endRemoveRows();
+        view_->syncing_ = false;
+        // The list may have dropped its selection with the removed node; the
+        // new selected node, if any, is reported right after.
+        view_->showSelection(tree_.selected());
+    }
+    void textChanged(Node* node) override {
+        const QModelIndex i = indexOf(node);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+    void beforeReset() override {
+        view_->syncing_ = true;
+        beginResetModel();
+    }
+    void afterReset() override {
+        endResetModel();
+        view_->syncing_ = false;
+        view_->showSelection(tree_.selected());
+    }
+    void selectionChanged(Node* selected) override { view_->listSelectionChanged(selected); }
+
+private:
+    Tree& tree_;
+    TreeView* view_;
+};
+
+TreeView::TreeView(const char* name, Tree& tree, QWidget* parent)
+    : Control(name, parent), tree_(tree), model_(new TreeModel(tree, this)) {
+    setModel(model_);
+    setFont(fixedFont());
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setIndentation(16);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The selection stays as visible when the view loses the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (syncing_) return;
+        Node* node = nodeAt(current);
+        if (node == tree_.selected()) return;
+        tree_.select(node);  // reported back through selectionChanged
+    });
+}
+
+TreeView::~TreeView() {
+    // The model leaves the list's observers before the list can go.
+    delete model_;
+}
+
+QModelIndex TreeView::indexOf(const Node* node) const { return model_->indexOf(node); }
+
+Node* TreeView::nodeAt(const QModelIndex& index) const { return model_->nodeAt(index); }
+
+void TreeView::MakeVisible(Node* node) {
+    if (node) scrollTo(indexOf(node));
+}
+
+QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
+void TreeView::showSelection(Node* node) {
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    if (node) {
+        const QModelIndex i = indexOf(node);
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(i);
+    } else {
+        selectionModel()->clear();
+    }
+    syncing_ = wasSyncing;
+}
+
+void TreeView::listSelectionChanged(Node* node) {
+    showSelection(node);
+    fire(OnChange);
+}
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+// The view of a project list. The list (qv::Tree) is the data and its
+// selection is the truth: a click selects in the list, and every change of
+// the list's selection, whoever makes it, shows in the view and runs OnChange.
+#pragma once
+
+#include <QTreeView>
+
+#include "model/tree.h"
+#include "platform/controls.h"
+
+namespace qv {
+
+class TreeModel;
+
+class TreeView : public Control<QTreeView> {
+public:
+    TreeView(const char* name, Tree& tree, QWidget* parent);
+    ~TreeView() override;
+
+    // Runs on every change of the selected node (a click, the keyboard, the
+    // program, the deletion of the selected node, a new list).
+    Handler OnChange;
+
+    Tree& tree() const { return tree_; }
+    QModelIndex indexOf(const Node* node) const;
+    Node* nodeAt(const QModelIndex& index) const;
+
+    // Expands the node's parents and scrolls the node into view.
+    void MakeVisible(Node* node);
+
+protected:
+    // A click beside the nodes keeps the selection, as it does in the list.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+private:
+    friend class TreeModel;
+    void showSelection(Node* node);
+    void listSelectionChanged(Node* node);
+
+    Tree& tree_;
+    TreeModel* model_;
+    bool syncing_ = false;  // the view follows the list: ignore its own reports
+};
+
+}  // namespace qv
