@@ -1,0 +1,260 @@
+// Preference and importance editing on the first page: the groups
+// " Предпочтения по критерию " and " Важность критерия ".
+//
+// Each number field and its track bar are one control pair: the field moves
+// the bar, and only a change of the bar's position writes the number into
+// the list. The fields are loaded when the focus enters their group, not when
+// the selection changes.
+#include <algorithm>
+
+#include "app/form1.h"
+#include "editors/editing.h"
+#include "model/layout.h"
+#include "platform/boxes.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+namespace {
+
+// A number field changed: the track bar follows it. A text that is not an
+// integer is refused with a message and the field starts again from 0.
+void numberFieldChanged(Edit* field, TrackBar* bar) {
+    const std::string text = field->Text();
+    if (text.empty()) {
+        bar->SetPosition(0);
+        return;
+    }
+    if (const auto number = tryStrToInt(trim(text))) {
+        bar->SetPosition(std::clamp<std::int32_t>(*number, 0, 100));
+        return;
+    }
+    showMessage("'" + text + "' не является допустимым значением степени предпочтения"_cp);
+    field->SetText("");
+    bar->SetPosition(0);
+}
+
+// The trimmed three characters of a number field that starts at 0-based
+// offset `at` of a node text.
+std::string numberFieldAt(const std::string& text, std::size_t at) {
+    return at < text.size() ? trim(std::string_view(text).substr(at, 3)) : std::string();
+}
+
+const std::string& preferencePrefix() {
+    static const std::string s = "Определение предпочтений по критерию: "_cp;
+    return s;
+}
+
+}  // namespace
+
+void TForm1::wirePreferenceEditor() {
+    GroupBox2->OnEnter = [this] { GroupBox2Enter(); };
+    ComboBox1->OnEnter = [this] { ComboBox1Enter(); };
+    ComboBox1->OnChange = [this] { ComboBox1Change(); };
+    ComboBox1->OnExit = [this] { ComboBox1Exit(); };
+    Button4->OnEnter = [this] { Button4Enter(); };
+    Button5->OnEnter = [this] { Button5Enter(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Edit2->OnEnter = [this] { Edit2Enter(); };
+    TrackBar1->OnEnter = [this] { TrackBar1Enter(); };
+    Edit2->OnChange = [this] { Edit2Change(); };
+    TrackBar1->OnChange = [this] { TrackBar1Change(); };
+    GroupBox3->OnEnter = [this] { GroupBox3Enter(); };
+    Button6->OnEnter = [this] { Button6Enter(); };
+    Button6->OnClick = [this] { Button6Click(); };
+    Edit3->OnEnter = [this] { Edit3Enter(); };
+    TrackBar2->OnEnter = [this] { TrackBar2Enter(); };
+    Edit3->OnChange = [this] { Edit3Change(); };
+    TrackBar2->OnChange = [this] { TrackBar2Change(); };
+}
+
+// ---- preferences and functions ------------------------------------------------
+
+void TForm1::GroupBox2Enter() {
+    Node* selected = project.criteria.selected();
+    if (!selected) {
+        SetContextLine(StatusBar1, preferencePrefix() + "Критерий не определён"_cp);
+        return;
+    }
+    Node* criterion = editing::criterionOf(selected);
+    const std::size_t values = criterion->childCount();
+    if (values >= 2) {
+        // Shown through the track bar, which writes the same number back.
+        if (selected != criterion && selected->text().size() > layout::kNameWidth)
+            Edit2->SetText(numberFieldAt(selected->text(), layout::kPreferenceColumn - 1));
+    } else if (values == 0) {
+        if (criterion->text().size() > layout::kFunctionBase)
+            ComboBox1->SetText(fromColumn(criterion->text(), layout::kFunctionBase + 2));
+    }
+}
+
+void TForm1::ComboBox1Enter() {
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    if (editing::criterionOf(selected)->childCount() > 0)
+        SetContextLine(StatusBar1, preferencePrefix() + "Критерий не должен иметь номинальных значений"_cp);
+    else
+        SetContextLine(StatusBar1, preferencePrefix() + "Ввод функции распределения степени предпочтения"_cp);
+}
+
+void TForm1::ComboBox1Change() {
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    if (criterion->childCount() > 0) return;
+    SetContextLine(StatusBar1,
+                   "... Переменная (значение критерия): x. Базовые функции: +,-,*,/,^,(),sin(),cos(),tg(),ctg(),ln()."_cp);
+    project.criteria.setText(criterion, withFunction(criterion->text(), ComboBox1->Text()));
+    editing::criteriaChanged(*this);
+}
+
+// The field shows a function only while it is being edited.
+void TForm1::ComboBox1Exit() { ComboBox1->SetText(""); }
+
+namespace {
+// The context line of the two uniform-preference buttons.
+std::string uniformButtonContext(Node* criterion, const char* settingUtf8) {
+    const std::size_t values = criterion->childCount();
+    if (values >= 2) return "Определение предпочтений по критерию: "_cp + toCp1251(settingUtf8);
+    if (values == 1)
+        return "Определение предпочтений по критерию: Критерий должен иметь более одного номинального значения"_cp;
+    return "Определение предпочтений по критерию: Критерий должен иметь номинальные значения"_cp;
+}
+
+// The preferences 1, 1 + q, 1 + 2q ... (increasing) or 100, 100 - q ...
+// (decreasing) of n values, q = 99 div (n - 1).
+int uniformPreference(std::size_t n, std::size_t k, bool increasing) {
+    const std::size_t q = 99 / (n - 1);
+    const auto step = static_cast<long long>(k * q);  // at most 99
+    return increasing ? static_cast<int>(1 + step) : static_cast<int>(100 - step);
+}
+}  // namespace
+
+void TForm1::Button4Enter() {
+    if (Node* selected = project.criteria.selected())
+        SetContextLine(StatusBar1, uniformButtonContext(editing::criterionOf(selected),
+                                                        "Установка равномерного возрастания степени предпочтения"));
+}
+
+void TForm1::Button5Enter() {
+    if (Node* selected = project.criteria.selected())
+        SetContextLine(StatusBar1, uniformButtonContext(editing::criterionOf(selected),
+                                                        "Установка равномерного убывания степени предпочтения"));
+}
+
+namespace {
+void setUniformPreferences(TForm1& form, bool increasing) {
+    Tree& criteria = form.project.criteria;
+    Node* selected = criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    const std::size_t n = criterion->childCount();
+    if (n < 2) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        Node* value = criterion->child(k);
+        criteria.setText(value, withPreference(value->text(), intToStr(uniformPreference(n, k, increasing))));
+    }
+    editing::criteriaChanged(form);
+}
+}  // namespace
+
+void TForm1::Button4Click() { setUniformPreferences(*this, true); }
+
+void TForm1::Button5Click() { setUniformPreferences(*this, false); }
+
+void TForm1::Edit2Enter() {
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    if (selected == criterion)
+        SetContextLine(StatusBar1, preferencePrefix() + "Значение критерия не определено"_cp);
+    else if (criterion->childCount() >= 2)
+        SetContextLine(StatusBar1, preferencePrefix() + "Численное выражение степени предпочтения по 100-бальной шкале"_cp);
+    else
+        SetContextLine(StatusBar1, preferencePrefix() + "Критерий должен иметь более одного номинального значения"_cp);
+}
+
+void TForm1::TrackBar1Enter() {
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    if (selected == criterion)
+        SetContextLine(StatusBar1, preferencePrefix() + "Значение критерия не определено"_cp);
+    else if (criterion->childCount() >= 2)
+        SetContextLine(StatusBar1,
+                       preferencePrefix() + "Графическое выражение степени предпочтения по 100-бальной шкале"_cp);
+    else
+        SetContextLine(StatusBar1, preferencePrefix() + "Критерий должен иметь более одного номинального значения"_cp);
+}
+
+void TForm1::Edit2Change() { numberFieldChanged(Edit2, TrackBar1); }
+
+void TForm1::TrackBar1Change() {
+    Edit2->SetText(intToStr(TrackBar1->Position()));
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    if (selected == criterion || criterion->childCount() < 2) return;  // shown, not stored
+    project.criteria.setText(selected, withPreference(selected->text(), Edit2->Text()));
+    editing::criteriaChanged(*this);
+}
+
+// ---- importance ------------------------------------------------------------------
+
+void TForm1::GroupBox3Enter() {
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    const std::string& text = editing::criterionOf(selected)->text();
+    const std::size_t marker = text.find(importanceMarker());
+    if (marker == std::string::npos) return;
+    // Shown through the track bar, which writes the same number back.
+    Edit3->SetText(numberFieldAt(text, marker + importanceMarker().size()));
+}
+
+void TForm1::Button6Enter() {
+    SetContextLine(StatusBar1,
+                   "Определение важности критериев: Установка равной степени важности для всех критериев списка"_cp);
+}
+
+void TForm1::Button6Click() {
+    Tree& criteria = project.criteria;
+    for (std::size_t i = 0; i < criteria.rootCount(); ++i) {
+        Node* criterion = criteria.root(i);
+        criteria.setText(criterion, withImportance(criterion->text(), "100"));
+    }
+    editing::criteriaChanged(*this);
+}
+
+void TForm1::Edit3Enter() {
+    if (project.criteria.selected())
+        SetContextLine(StatusBar1,
+                       "Определение важности критериев: Численное выражение степени важности критерия по 100-бальной шкале"_cp);
+    else
+        SetContextLine(StatusBar1, "Определение важности критериев: Критерий не определён"_cp);
+}
+
+void TForm1::TrackBar2Enter() {
+    if (project.criteria.selected())
+        SetContextLine(
+            StatusBar1,
+            "Определение важности критериев: Графическое выражение степени важности критерия по 100-бальной шкале"_cp);
+    else
+        SetContextLine(StatusBar1, "Определение важности критериев: Критерий не определён"_cp);
+}
+
+void TForm1::Edit3Change() { numberFieldChanged(Edit3, TrackBar2); }
+
+void TForm1::TrackBar2Change() {
+    Edit3->SetText(intToStr(TrackBar2->Position()));
+    Node* selected = project.criteria.selected();
+    if (!selected) return;
+    Node* criterion = editing::criterionOf(selected);
+    project.criteria.setText(criterion, withImportance(criterion->text(), Edit3->Text()));
+    editing::criteriaChanged(*this);
+}
+
+}  // namespace qv
