@@ -1,9 +1,188 @@
 // The calculation page: the conversion and considered-alternatives choices,
 // the three methods and the report. Its handlers are wired here.
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTime>
+
+#include <algorithm>
+#include <vector>
+
+#include "analysis/commonscale.h"
+#include "analysis/hurwicz.h"
+#include "analysis/linguistic.h"
+#include "analysis/methodhost.h"
+#include "analysis/primary.h"
 #include "app/form1.h"
+#include "app/result_windows.h"
+#include "files/report.h"
+#include "platform/boxes.h"
+#include "platform/text_edge.h"
+#include "runtime/text.h"
 
 namespace qv {
 
-void TForm1::wireCalculationPage() {}
+using namespace qv::literals;
+
+namespace {
+
+// The progress window, the event processing and the message box of one run.
+class WindowHost : public MethodHost {
+public:
+    explicit WindowHost(TCalcBox* box) : bar_(box->ProgressBar1) {}
+
+    void progressStart(int maximum) override {
+        // A maximum of 0 would turn the bar into a busy indicator.
+        bar_->setRange(0, std::max(maximum, 1));
+        bar_->setValue(0);
+    }
+    void progressStep() override { bar_->setValue(bar_->value() + 1); }
+    // User input stays queued meanwhile: nothing can start a second run or
+    // change a list under this one.
+    void processEvents() override { processPendingEvents(); }
+    void algorithmicError() override { showMessage(algorithmicErrorText()); }
+
+private:
+    QProgressBar* bar_;
+};
+
+Conversion conversionOf(const TForm1& form) {
+    if (form.RadioButton5->isChecked()) return Conversion::ByHighest;
+    if (form.RadioButton6->isChecked()) return Conversion::ByHundred;
+    return Conversion::MinMax;
+}
+
+ConsideredChoice considerationOf(const TForm1& form) {
+    if (form.RadioButton2->isChecked()) return ConsideredChoice::Pareto;
+    if (form.RadioButton3->isChecked()) return ConsideredChoice::ParetoAndAverage;
+    return ConsideredChoice::All;
+}
+
+const std::string& doneMark() {
+    static const std::string mark = " Выполнено"_cp;
+    return mark;
+}
+
+// One method run into a result window: the progress window is shown and the
+// memo emptied while the method computes; the memo then receives the whole
+// text at once. When the method fails, the progress window closes, the memo
+// keeps the lines written before the failure, and the failure goes on to
+// the error box; the marks stay as they were and the result window is not
+// shown.
+template <typename Method>
+void runIntoWindow(TCalcBox* calcBox, TResultWindow* window, Method&& method) {
+    calcBox->ProgressBar1->setValue(0);
+    calcBox->show();
+    window->Memo1->Clear();
+    WindowHost host(calcBox);
+    std::vector<std::string> lines;
+    try {
+        method(host, lines);
+    } catch (...) {
+        window->Memo1->SetLines(lines);
+        calcBox->close();
+        throw;
+    }
+    window->Memo1->SetLines(lines);
+}
+
+// The time format of the user's locale without the time-zone name that Qt's
+// long format carries ("H:mm:ss t" under Russian settings -> "H:mm:ss").
+QString longTimeFormatWithoutZone(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == u'\'') quoted = !quoted;
+        if (!quoted && ch == u't') continue;
+        result += ch;
+    }
+    return result.trimmed();
+}
+
+}  // namespace
+
+void TForm1::wireCalculationPage() {
+    Button10->OnClick = [this] { Button10Click(); };
+    Button11->OnClick = [this] { Button11Click(); };
+    Button12->OnClick = [this] { Button12Click(); };
+    Button9->OnClick = [this] { Button9Click(); };
+    SaveDialog3->OnConfirm = [this] { SaveTXT(); };
+}
+
+// "Выполнить первичный анализ"
+void TForm1::Button10Click() {
+    const Conversion conversion = conversionOf(*this);
+    runIntoWindow(CalcBox, Form3, [&](MethodHost& host, std::vector<std::string>& lines) {
+        runPrimaryAnalysis(project, conversion, host, lines);
+    });
+    StaticText1->SetText("");
+    StaticText2->SetText(doneMark());
+    CalcBox->close();
+    Form3->exec();
+}
+
+// "Выполнить расчёт методом Гурвица"
+void TForm1::Button11Click() {
+    const std::optional<double> coefficient = parseHurwiczCoefficient(Edit6->Text());
+    if (!coefficient) {
+        showMessage(invalidHurwiczCoefficientText());
+        return;
+    }
+    HurwiczSettings settings;
+    settings.conversion = conversionOf(*this);
+    settings.choice = considerationOf(*this);
+    settings.coefficient = *coefficient;
+    settings.useImportance = CheckBox1->isChecked();
+    runIntoWindow(CalcBox, Form4, [&](MethodHost& host, std::vector<std::string>& lines) {
+        const std::vector<int> considered = ConsideredAlternatives(project, settings.choice, Form3->Memo1->Lines());
+        runHurwicz(project, settings, considered, host, lines);
+    });
+    StaticText1->SetText("");
+    StaticText3->SetText(doneMark());
+    CalcBox->close();
+    Form4->exec();
+}
+
+// "Выполнить расчёт методом лингвистических векторных оценок"
+void TForm1::Button12Click() {
+    const Conversion conversion = conversionOf(*this);
+    const ConsideredChoice choice = considerationOf(*this);
+    runIntoWindow(CalcBox, Form6, [&](MethodHost& host, std::vector<std::string>& lines) {
+        const std::vector<int> considered = ConsideredAlternatives(project, choice, Form3->Memo1->Lines());
+        runLinguistic(project, conversion, choice, considered, host, lines);
+    });
+    StaticText1->SetText("");
+    StaticText4->SetText(doneMark());
+    CalcBox->close();
+    Form6->exec();
+}
+
+// "Сохранить список критериев, список альтернатив и отчёт о всех выполненых
+// операциях в текстовый файл"
+void TForm1::Button9Click() { SaveDialog3->Execute(); }
+
+void TForm1::SaveTXT() {
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    ReportContent content;
+    content.criteria = &project.criteria;
+    content.alternatives = &project.alternatives;
+    content.primaryDone = !StaticText2->Text().empty();
+    content.hurwiczDone = !StaticText3->Text().empty();
+    content.linguisticDone = !StaticText4->Text().empty();
+    if (content.primaryDone) content.primaryText = Form3->Memo1->Lines();
+    if (content.hurwiczDone) content.hurwiczText = Form4->Memo1->Lines();
+    if (content.linguisticDone) content.linguisticText = Form6->Memo1->Lines();
+    content.date = fromQString(locale.toString(now.date(), QLocale::ShortFormat));
+    content.time = fromQString(locale.toString(now.time(), longTimeFormatWithoutZone(locale)));
+
+    if (!writeReport(QFile::encodeName(SaveDialog3->FileName()).toStdString(), content)) {
+        showMessage(reportWriteErrorText());
+        return;
+    }
+    StaticText1->SetText(" Сохранён"_cp);
+}
 
 }  // namespace qv

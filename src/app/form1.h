@@ -211,6 +211,12 @@ public:
 
     // ---- calculation page (app/calculation_page.cpp) -------------------------------------------------
     void wireCalculationPage();
+    // The three methods and the report.
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button9Click();
+    void SaveTXT();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
