@@ -81,6 +81,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wirePreferenceEditor();
     wireAlternativesEditor();
     wireCalculationPage();
+    wireConversionChoice();
 }
 
 TForm1::~TForm1() {

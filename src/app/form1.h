@@ -158,7 +158,7 @@ public:
     void SaveDMP();
     void OpenDMA();
     void SaveDMA();
-    // The user turned to another page (app/page_change.cpp).
+    // The user turned to another page (app/page_guard.cpp).
     void PageControl1Change();
 
     // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
@@ -217,6 +217,17 @@ public:
     void Button12Click();
     void Button9Click();
     void SaveTXT();
+
+    // ---- choices of the calculation page (app/conversion_choice.cpp) -----------------------------------
+    void wireConversionChoice();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void Edit6Change();
+    void CheckBox1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
