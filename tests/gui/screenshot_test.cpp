@@ -1,0 +1,108 @@
+// Pictures of every page and window, for a look at the program in a real
+// window: scripts/screenshot runs this under a virtual X display with
+// QUORVANE_SCREENSHOT_DIR set. Without it the test is skipped.
+#include <QDir>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "app/about_help.h"
+#include "gui_fixture.h"
+#include "model/layout.h"
+
+namespace qvtest {
+namespace {
+
+std::string criterion(const char* name, const char* importance, const char* function = "") {
+    std::string text = qv::withImportance(cp(name), importance);
+    return *function ? qv::withFunction(text, cp(function)) : text;
+}
+
+std::string nominal(const char* name, const char* preference) { return qv::withPreference(cp(name), preference); }
+
+std::string valueNode(const qv::Node* criterionNode, const std::string& value) {
+    return cp("Критерий: ") + criterionNode->text().substr(0, 45) + cp("; Значение: ") + value;
+}
+
+// A small project whose lists show every kind of node text.
+void buildSample(qv::Project& p) {
+    qv::Node* price = p.criteria.addRoot(criterion("Цена, тыс. руб.", "80", "100-x/50"));
+    qv::Node* district = p.criteria.addRoot(criterion("Район", "60"));
+    qv::Node* centre = p.criteria.addChild(district, nominal("Центр", "100"));
+    qv::Node* outskirts = p.criteria.addChild(district, nominal("Окраина", "40"));
+    qv::Node* floor = p.criteria.addRoot(criterion("Этаж", "30"));
+    qv::Node* first = p.criteria.addChild(floor, nominal("Первый", "5"));
+    qv::Node* middle = p.criteria.addChild(floor, nominal("Средний", "100"));
+    p.criteria.addChild(floor, nominal("Последний", "50"));
+    struct Flat {
+        const char* name;
+        const char* price;
+        qv::Node* district;
+        qv::Node* floor;
+    };
+    const Flat flats[] = {{"Квартира на Садовой", "2500", centre, middle},
+                          {"Квартира на Лесной", "1800", outskirts, first},
+                          {"Квартира на Речной", "2100,5", outskirts, middle}};
+    for (const Flat& f : flats) {
+        qv::Node* flat = p.alternatives.addRoot(cp(f.name));
+        p.alternatives.addChild(flat, valueNode(price, cp(f.price)));
+        p.alternatives.addChild(flat, valueNode(district, f.district->text().substr(0, 45)));
+        p.alternatives.addChild(flat, valueNode(floor, f.floor->text().substr(0, 45)));
+    }
+}
+
+using Screenshots = MainWindowTest;
+
+TEST_F(Screenshots, EveryPageAndWindow) {
+    const QString out = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "QUORVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(out);
+    auto save = [&](QWidget* w, const QString& name) {
+        w->show();
+        w->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(300);
+        const QPixmap picture = w->screen()->grabWindow(w->winId());
+        ASSERT_TRUE(picture.save(QDir(out).filePath(name + ".png"))) << name.toStdString();
+    };
+
+    buildSample(form->project);
+    form->TreeView1->expandAll();
+    form->TreeView2->expandAll();
+    form->project.criteria.select(form->project.criteria.root(1)->child(0));
+    form->SetContextLine(form->StatusBar1, cp("Список критериев и их значений"));
+    form->MarkUnsaved(form->StatusBar1);
+    form->move(0, 0);
+    form->PageControl1->SetActivePage(form->TabSheet1);
+    save(form, "1-criteria");
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    save(form, "2-alternatives");
+    form->PageControl1->SetActivePage(form->TabSheet3);
+    form->StaticText2->SetText(cp(" Выполнено"));
+    save(form, "3-calculation");
+
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 40; ++i) lines.push_back(cp("Строка результата ") + std::to_string(i));
+    const std::pair<qv::TResultWindow*, const char*> results[] = {
+        {application().Form3(), "4-Form3"}, {application().Form4(), "5-Form4"}, {application().Form6(), "6-Form6"}};
+    for (const auto& [window, name] : results) {
+        window->setModal(false);
+        window->Memo1->SetLines(lines);
+        save(window, QString::fromLatin1(name));
+        window->hide();
+        window->setModal(true);
+    }
+    application().CalcBox()->ProgressBar1->setValue(40);
+    save(application().CalcBox(), "7-CalcBox");
+    application().CalcBox()->close();
+
+    qv::TAboutBox about(form);
+    save(&about, "8-AboutBox");
+    about.hide();
+    qv::THelpBox help(form);
+    save(&help, "9-HelpBox");
+    help.hide();
+}
+
+}  // namespace
+}  // namespace qvtest
