@@ -1,6 +1,7 @@
 // The state of the windows right after start-up.
 #include <QAction>
 #include <QFontInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
@@ -24,6 +25,8 @@ TEST_F(StartUp, MainWindowOpensOnTheFirstPageWithItsCaptions) {
     EXPECT_EQ(form->PageControl1->tabText(1), u("Альтернативы"));
     EXPECT_EQ(form->PageControl1->tabText(2), u("Расчёт проекта"));
     EXPECT_FALSE(form->Memo1->isVisible());
+    // The regional decimal separator, read once at start-up.
+    EXPECT_EQ(QString(QChar(QLatin1Char(qv::decimalSeparator()))), QLocale::system().decimalPoint());
 }
 
 TEST_F(StartUp, MenuItemsCarryTheirNamesAndCaptions) {
