@@ -29,7 +29,7 @@ struct CheckAction {
         MathReport,
     };
     Kind kind;
-    Page page;         // meaningful for failures only
+    Page page;         // a failure's page; for a report, the page active when it arose
     std::string text;  // CP1251
 
     friend bool operator==(const CheckAction&, const CheckAction&) = default;
