@@ -4,6 +4,8 @@
 // nobody expected fails the test instead of hanging it.
 #pragma once
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,36 +48,36 @@ protected:
         return script.seen();
     }
 
-    // The one message box that `action` shows (empty text when none).
-    std::string messageOf(const std::function<void()>& action) {
-        const auto seen = act(action, 1);
+    // The text of the first box shown (empty when none was).
+    static std::string firstText(const std::vector<SeenModal>& seen) {
         return seen.empty() ? std::string() : seen.front().textUtf8();
     }
 
     void showPage(const char* tab) { form->PageControl1->SetActivePage(find<QWidget>(tab)); }
 
     // Clicks a node of a tree view (scrolling to it and opening its parent first).
-    void clickNode(const char* treeName, qv::Node* node, int boxes = 0) {
+    std::vector<SeenModal> clickNode(const char* treeName, qv::Node* node, int boxes = 0) {
         auto* view = find<qv::TreeView>(treeName);
         const QModelIndex index = view->indexOf(node);
         view->scrollTo(index);
         const QRect rect = view->visualRect(index);
-        act([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y())); },
+        return act(
+            [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y())); },
             boxes);
     }
 
     // Moves the focus to a control the way the Tab key does.
-    void tabTo(const char* name, int boxes = 0) {
+    std::vector<SeenModal> tabTo(const char* name, int boxes = 0) {
         QWidget* w = find<QWidget>(name);
         if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
-        act([&] { w->setFocus(Qt::TabFocusReason); }, boxes);
+        return act([&] { w->setFocus(Qt::TabFocusReason); }, boxes);
     }
 
     // Focuses a field by mouse and types over its whole text.
-    void typeOver(const char* name, const QString& text, int boxes = 0) {
+    std::vector<SeenModal> typeOver(const char* name, const QString& text, int boxes = 0) {
         QWidget* w = find<QWidget>(name);
         if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
-        act(
+        return act(
             [&] {
                 QTest::mouseClick(w, Qt::LeftButton);
                 QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -87,11 +89,33 @@ protected:
             boxes);
     }
 
-    // Types at the end of the focused field's text, keystroke by keystroke.
-    void typeMore(const char* name, const QString& text, int boxes = 0) {
+    // Focuses a field by mouse and pastes a text over its whole text, in one change.
+    std::vector<SeenModal> pasteOver(const char* name, const QString& text, int boxes = 0) {
         QWidget* w = find<QWidget>(name);
         if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
-        act(
+        QGuiApplication::clipboard()->setText(text);
+        return act(
+            [&] {
+                QTest::mouseClick(w, Qt::LeftButton);
+                QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+            },
+            boxes);
+    }
+
+    // Focuses a tree by a click beside its nodes, which selects nothing.
+    std::vector<SeenModal> clickBesideNodes(const char* treeName) {
+        auto* view = find<qv::TreeView>(treeName);
+        return act([&] {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(4, view->viewport()->height() - 4));
+        });
+    }
+
+    // Types at the end of the focused field's text, keystroke by keystroke.
+    std::vector<SeenModal> typeMore(const char* name, const QString& text, int boxes = 0) {
+        QWidget* w = find<QWidget>(name);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+        return act(
             [&] {
                 QTest::keyClick(w, Qt::Key_End);
                 typeText(w, text);
@@ -99,14 +123,14 @@ protected:
             boxes);
     }
 
-    void press(const char* button, int boxes = 0) {
+    std::vector<SeenModal> press(const char* button, int boxes = 0) {
         auto* b = find<QPushButton>(button);
-        act([&] { QTest::mouseClick(b, Qt::LeftButton); }, boxes);
+        return act([&] { QTest::mouseClick(b, Qt::LeftButton); }, boxes);
     }
 
-    void key(const char* name, Qt::Key k, int boxes = 0) {
+    std::vector<SeenModal> key(const char* name, Qt::Key k, int boxes = 0) {
         QWidget* w = find<QWidget>(name);
-        act([&] { QTest::keyClick(w, k); }, boxes);
+        return act([&] { QTest::keyClick(w, k); }, boxes);
     }
 
     // Moves a track bar with the arrow keys from where it stands to `target`.
