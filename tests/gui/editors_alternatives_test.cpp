@@ -1,0 +1,398 @@
+// Alternatives editing on the second page: adding and deleting
+// alternatives, and the value cycle of the value field with its arrows.
+#include "editors_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+const std::string kValueMarker = "; Значение: ";
+
+class AlternativesEditor : public EditorsTest {
+protected:
+    void SetUp() override {
+        EditorsTest::SetUp();
+        quality = addCriterion("Качество", "5");
+        addValue(quality, "A", "10");
+        addValue(quality, "B", "50");
+        addValue(quality, "C", "90");
+        price = addCriterion("Цена", "5", "x");
+        term = addCriterion("Срок", "5");
+        showPage("TabSheet2");
+    }
+
+    // The value node of an alternative for criterion k (0-based).
+    static qv::Node* valueNode(qv::Node* alternative, std::size_t k) { return alternative->child(k); }
+    // A value node's text with a value, UTF-8.
+    static std::string withValue(const std::string& criterion, const std::string& value) {
+        return "Критерий: " + padded(criterion) + kValueMarker + value;
+    }
+    void setValue(qv::Node* node, const std::string& value) {
+        alternatives().setText(node, qv::withValue(node->text(), qv::toCp1251(value)));
+    }
+
+    qv::Node* quality = nullptr;
+    qv::Node* price = nullptr;
+    qv::Node* term = nullptr;
+};
+
+// ---- context lines -------------------------------------------------------------------
+
+struct ContextCase {
+    const char* control;
+    const char* expected;
+};
+
+class AlternativesContextLine : public AlternativesEditor, public ::testing::WithParamInterface<ContextCase> {};
+
+TEST_P(AlternativesContextLine, FocusWritesItsText) {
+    clickBesideNodes("TreeView2");
+    tabTo(GetParam().control);
+    EXPECT_EQ(contextLine("StatusBar2"), GetParam().expected);
+    EXPECT_EQ(contextLine("StatusBar1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, AlternativesContextLine,
+    ::testing::Values(
+        ContextCase{"TreeView2", "Список альтернатив и их характеристик"},
+        ContextCase{"Edit4", "Редактирование списка альтернатив: Ввод имени альтернативы для добавления"},
+        ContextCase{"Button7", "Редактирование списка альтернатив: Добавления новой альтернативы"},
+        ContextCase{"Button8", "Редактирование списка альтернатив: Удаление выделенной альтернативы"},
+        ContextCase{"Edit5", "Выбор значения критерия: Альтернатива не определена"}));
+
+// ---- adding and deleting ---------------------------------------------------------------
+
+TEST_F(AlternativesEditor, NewAlternativeGetsOneValueNodePerCriterionInOrder) {
+    typeOver("Edit4", QString::fromUtf8("Дом у реки"));
+    press("Button7");
+    ASSERT_EQ(alternatives().rootCount(), 1u);
+    qv::Node* home = alternatives().root(0);
+    EXPECT_EQ(outline(alternatives()), "Дом у реки\n\tКритерий: " + padded("Качество") + "\n\tКритерий: " +
+                                           padded("Цена") + "\n\tКритерий: " + padded("Срок") + "\n");
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(home->child(k)->text().size(), 55u);
+    EXPECT_EQ(fieldText("Edit4"), "");
+    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    auto* view = find<qv::TreeView>("TreeView2");
+    EXPECT_TRUE(view->isExpanded(view->indexOf(home)));
+
+    press("Button7");  // an empty name, and the same name again
+    typeOver("Edit4", QString::fromUtf8("Дом у реки"));
+    press("Button7");
+    ASSERT_EQ(alternatives().rootCount(), 3u);
+    EXPECT_EQ(text(alternatives().root(1)), "");
+    EXPECT_EQ(alternatives().root(1)->childCount(), 3u);
+    EXPECT_EQ(text(alternatives().root(2)), "Дом у реки");
+}
+
+TEST_F(AlternativesEditor, WithoutCriteriaTheAlternativeHasNoValueNodes) {
+    criteria().clear();
+    typeOver("Edit4", "X");
+    press("Button7");
+    EXPECT_EQ(outline(alternatives()), "X\n");
+    EXPECT_TRUE(unsaved("StatusBar2"));
+}
+
+TEST_F(AlternativesEditor, DeletingThroughAValueNodeTakesTheWholeAlternative) {
+    addAlternative("Первая");
+    qv::Node* second = addAlternative("Вторая");
+    clickNode("TreeView2", valueNode(second, 1));
+    typeOver("Edit4", "x");
+    press("Button8");
+    EXPECT_EQ(alternatives().rootCount(), 1u);
+    EXPECT_EQ(text(alternatives().root(0)), "Первая");
+    EXPECT_EQ(fieldText("Edit4"), "");
+    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_EQ(alternatives().selected(), alternatives().root(0));
+}
+
+TEST_F(AlternativesEditor, DeletingWithNothingSelectedOnlySaysSo) {
+    addAlternative("Первая");
+    typeOver("Edit4", "x");
+    press("Button8");
+    EXPECT_EQ(contextLine("StatusBar2"),
+              "Редактирование списка альтернатив: Удаление выделенной альтернативы: Альтернатива не определена");
+    EXPECT_EQ(alternatives().rootCount(), 1u);
+    EXPECT_EQ(fieldText("Edit4"), "x");
+    EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+// ---- entering the value field ----------------------------------------------------------
+
+TEST_F(AlternativesEditor, EnteringLoadsTheValueAndSetsTheMode) {
+    qv::Node* home = addAlternative("Дом");
+    setValue(valueNode(home, 0), padded("B"));
+    setValue(valueNode(home, 1), "2,5");
+    clickNode("TreeView2", valueNode(home, 0));
+    tabTo("Edit5");
+    EXPECT_EQ(contextLine("StatusBar2"), "Выбор значения критерия");
+    EXPECT_EQ(fieldText("Edit5"), padded("B"));
+    EXPECT_TRUE(form->Edit5->isReadOnly());
+    EXPECT_TRUE(form->UpDown1->isEnabled());
+    EXPECT_TRUE(textVisible("Edit5"));
+
+    clickNode("TreeView2", valueNode(home, 1));
+    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_FALSE(textVisible("Edit5"));
+    EXPECT_EQ(fieldText("Edit5"), padded("B"));  // not refreshed by the selection
+    tabTo("Edit5");
+    EXPECT_EQ(fieldText("Edit5"), "2,5");
+    EXPECT_FALSE(form->Edit5->isReadOnly());
+    EXPECT_TRUE(textVisible("Edit5"));
+}
+
+TEST_F(AlternativesEditor, EnteringRewritesANodeWhoseValueDiffersFromTheField) {
+    qv::Node* home = addAlternative("Дом");
+    setValue(valueNode(home, 1), "7");
+    qv::Node* term0 = valueNode(home, 2);
+    clickNode("TreeView2", valueNode(home, 1));
+    tabTo("Edit5");
+    EXPECT_EQ(fieldText("Edit5"), "7");
+    EXPECT_TRUE(unsaved("StatusBar2"));  // the field changed from empty to 7
+
+    // A node without a value loads as an empty field and gets the marker.
+    clickNode("TreeView2", term0);
+    clearUnsaved("StatusBar2");
+    tabTo("Edit5");
+    EXPECT_EQ(fieldText("Edit5"), "");
+    EXPECT_EQ(text(term0), withValue("Срок", ""));
+    EXPECT_TRUE(unsaved("StatusBar2"));
+
+    // Loading the same text again changes nothing: 67 characters load as empty.
+    tabTo("TreeView2");
+    clearUnsaved("StatusBar2");
+    tabTo("Edit5");
+    EXPECT_EQ(term0->text().size(), 67u);
+    EXPECT_EQ(fieldText("Edit5"), "");
+    EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+TEST_F(AlternativesEditor, AlternativeSelectedTakesNoValue) {
+    qv::Node* home = addAlternative("Дом");
+    clickNode("TreeView2", valueNode(home, 1));
+    tabTo("Edit5");  // an editable field
+    clickNode("TreeView2", home);
+    clearUnsaved("StatusBar2");
+    const std::string before = outline(alternatives());
+    tabTo("Edit5");
+    EXPECT_EQ(contextLine("StatusBar2"), "Выбор значения критерия: Критерий не определён");
+    EXPECT_FALSE(form->UpDown1->isEnabled());
+    typeMore("Edit5", "9");
+    EXPECT_EQ(outline(alternatives()), before);
+    EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+// ---- choosing a nominal value with the arrows ------------------------------------------------
+
+struct WalkCase {
+    const char* start;  // the value stored before ("" none)
+    bool upper;
+    const char* reached;  // "" an empty field
+};
+
+class NominalWalk : public AlternativesEditor, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(NominalWalk, ArrowsWalkTheValuesWithWrapAround) {
+    const auto& c = GetParam();
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 0);
+    if (*c.start) setValue(node, padded(c.start));
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    arrow(c.upper);
+    const std::string reached = *c.reached ? padded(c.reached) : "";
+    EXPECT_EQ(fieldText("Edit5"), reached);
+    EXPECT_EQ(text(node), withValue("Качество", reached));
+    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_TRUE(form->Edit5->hasFocus());  // an arrow never takes the focus
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromEachValue, NominalWalk,
+    ::testing::Values(WalkCase{"", true, "C"}, WalkCase{"", false, "A"}, WalkCase{"A", true, "C"},
+                      WalkCase{"A", false, "B"}, WalkCase{"B", true, "A"}, WalkCase{"B", false, "C"},
+                      WalkCase{"C", true, "B"}, WalkCase{"C", false, "A"},
+                      // a value that is not among the criterion's values
+                      WalkCase{"Z", true, ""}));
+
+TEST_F(AlternativesEditor, ValueNamedByTrimmedTextDoesNotMatchTheArrows) {
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 0);
+    setValue(node, "B");  // not filled up to 45 characters
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    arrow(true);
+    EXPECT_EQ(fieldText("Edit5"), "");
+    arrow(true);
+    arrow(true);
+    EXPECT_EQ(fieldText("Edit5"), padded("B"));
+}
+
+// ---- typed numbers and their arrows ---------------------------------------------------------
+
+struct StepCase {
+    char separator;
+    const char* typed;
+    bool upper;
+    const char* expected;
+};
+
+class NumberStep : public AlternativesEditor, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(NumberStep, ArrowStepsByExactlyOneInTheLocalNotation) {
+    const auto& c = GetParam();
+    qv::setDecimalSeparator(c.separator);
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 1);
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    if (*c.typed) {
+        typeOver("Edit5", QString::fromUtf8(c.typed));
+        EXPECT_EQ(text(node), withValue("Цена", c.typed));
+    }
+    arrow(c.upper);
+    EXPECT_EQ(fieldText("Edit5"), c.expected);
+    EXPECT_EQ(text(node), withValue("Цена", c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, NumberStep,
+    ::testing::Values(StepCase{',', "", true, "1"}, StepCase{',', "", false, "-1"}, StepCase{'.', "", false, "-1"},
+                      StepCase{',', "0", false, "-1"}, StepCase{',', "1E3", true, "1001"},
+                      StepCase{'.', "1e3", false, "999"}, StepCase{',', "2,5", true, "3,5"},
+                      StepCase{'.', "2.5", true, "3.5"}, StepCase{'.', "-0.5", true, "0.5"},
+                      StepCase{',', "0,1", true, "1,1"}, StepCase{',', " 7 ", false, "6"},
+                      StepCase{',', "1E20", true, "1E20"}, StepCase{'.', "1.5E-5", true, "1.000015"}));
+
+TEST_F(AlternativesEditor, ArrowOnATextThatIsNotANumberFailsAndChangesNothing) {
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 1);
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    typeOver("Edit5", "2.5");  // the wrong separator
+    const auto seen = arrow(true, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].objectName, "ErrorBox");
+    EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(seen[0].textUtf8(), "'2.5' is not a valid floating point value.");
+    EXPECT_EQ(fieldText("Edit5"), "2.5");
+    EXPECT_EQ(text(node), withValue("Цена", "2.5"));
+}
+
+// ---- leaving the value field ----------------------------------------------------------------
+
+struct LeaveCase {
+    std::size_t criterion;  // 0 nominal values, 1 typed number
+    const char* typed;
+    bool warns;
+};
+
+class LeavingValueField : public AlternativesEditor, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingValueField, WarnsOfANonNumberAndHidesTheText) {
+    const auto& c = GetParam();
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, c.criterion);
+    if (c.criterion == 0) setValue(node, c.typed);  // a value read from a file
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    if (c.criterion == 1 && *c.typed) typeOver("Edit5", QString::fromUtf8(c.typed));
+    const auto seen = tabTo("Edit4", c.warns ? 1 : 0);
+    if (c.warns) EXPECT_EQ(firstText(seen), "'" + std::string(c.typed) + "' не является допустимым значением критерия");
+    // An empty field never changed, so the node has no value part.
+    const std::string criterion = c.criterion == 0 ? "Качество" : "Цена";
+    EXPECT_EQ(text(node), *c.typed ? withValue(criterion, c.typed) : "Критерий: " + padded(criterion));
+    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_FALSE(textVisible("Edit5"));
+    EXPECT_EQ(fieldText("Edit5"), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeavingValueField,
+                         ::testing::Values(LeaveCase{1, "abc", true}, LeaveCase{1, "", false},
+                                           LeaveCase{1, "2,5", false}, LeaveCase{1, " -3 ", false},
+                                           LeaveCase{1, "1 2", true}, LeaveCase{1, "Ц", true},
+                                           LeaveCase{0, "abc", false}));
+
+// ---- a value node whose criterion is missing ---------------------------------------------------
+
+TEST_F(AlternativesEditor, MissingCriterionIsReportedOnEnteringTheField) {
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 2);
+    setValue(node, "12");
+    clickNode("TreeView2", valueNode(home, 0));
+    tabTo("Edit5");
+    tabTo("TreeView2");
+    criteria().remove(term);  // the criterion was deleted after the alternative was added
+    clickNode("TreeView2", node);
+    const auto seen = tabTo("Edit5", 1);
+    EXPECT_EQ(firstText(seen),
+              "Выделенный критерий не найден в списке критериев.\nСписок альтернатив не подходит к списку критериев.\n"
+              "Альтернатива: Дом\n" +
+                  withValue("Срок", "12"));
+    // The field keeps its text and mode, and the arrows stay disabled.
+    EXPECT_EQ(fieldText("Edit5"), "");
+    EXPECT_TRUE(form->Edit5->isReadOnly());
+    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_EQ(text(node), withValue("Срок", "12"));
+    EXPECT_EQ(contextLine("StatusBar2"), "Выбор значения критерия");
+}
+
+TEST_F(AlternativesEditor, MissingCriterionIsReportedOnAnArrowAndDisablesThem) {
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 0);
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    arrow(false);
+    EXPECT_EQ(fieldText("Edit5"), padded("A"));
+    // The criteria list is replaced while the field keeps the focus.
+    criteria().setText(quality, qv::withImportance(qv::toCp1251("Качество товара"), "5"));
+    const auto seen = arrow(false, 1);
+    EXPECT_EQ(firstText(seen),
+              "Выделенный критерий не найден в списке критериев.\nСписок альтернатив не подходит к списку критериев.\n"
+              "Альтернатива: Дом\n" +
+                  withValue("Качество", padded("A")));
+    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_EQ(fieldText("Edit5"), padded("A"));
+}
+
+TEST_F(AlternativesEditor, CriterionThatLostItsValuesMeanwhileIgnoresTheArrows) {
+    qv::Node* home = addAlternative("Дом");
+    qv::Node* node = valueNode(home, 0);
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    clearUnsaved("StatusBar2");
+    while (quality->childCount() > 0) criteria().remove(quality->firstChild());
+    arrow(true);
+    EXPECT_EQ(fieldText("Edit5"), "");
+    EXPECT_EQ(text(node), "Критерий: " + padded("Качество"));
+    EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+TEST_F(AlternativesEditor, ArrowAfterTheListWasReplacedDoesNothing) {
+    qv::Node* home = addAlternative("Дом");
+    clickNode("TreeView2", valueNode(home, 1));
+    tabTo("Edit5");
+    typeOver("Edit5", "4");
+    alternatives().clear();
+    clearUnsaved("StatusBar2");
+    arrow(true);
+    EXPECT_EQ(fieldText("Edit5"), "4");
+    EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+// ---- a value node shorter than its fixed columns (a hand-edited file) ----------------------------
+
+TEST_F(AlternativesEditor, ShortValueNodeIsFilledUpBeforeTheValue) {
+    criteria().addRoot(qv::toCp1251("Вес"));  // a criterion of a hand-edited file
+    qv::Node* home = alternatives().addRoot(qv::toCp1251("Дом"));
+    qv::Node* node = alternatives().addChild(home, qv::toCp1251("Критерий: Вес"));
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    EXPECT_FALSE(form->Edit5->isReadOnly());
+    typeMore("Edit5", "5");
+    EXPECT_EQ(text(node), "Критерий: Вес" + blanks(42) + kValueMarker + "5");
+    EXPECT_EQ(qv::valueNodeValue(node->text()), "5");
+}
+
+}  // namespace
