@@ -2,11 +2,13 @@
 // user does: clicking the buttons, typing the coefficient, editing the
 // linguistic result, saving the report.
 #include <QDir>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <vector>
 
 #include "analysis/hurwicz.h"
@@ -80,10 +82,17 @@ protected:
         return readBytes(file);
     }
 
-    void typeCoefficient(const char* text) {
+    // Types a coefficient written with a comma in the regional notation.
+    void typeCoefficient(std::string text) {
+        std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
         form->Edit6->setFocus();
         form->Edit6->clear();
-        typeText(form->Edit6, QString::fromUtf8(text));
+        typeText(form->Edit6, QString::fromUtf8(text.c_str()));
+    }
+    // A number text with a comma in the regional notation.
+    static std::string regional(std::string text) {
+        std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
+        return text;
     }
 
     Lines primaryLines() {
@@ -142,13 +151,19 @@ TEST_F(MethodsTest, PrimaryAnalysisFillsForm3AndSetsItsMark) {
 TEST_F(MethodsTest, HurwiczRefusesAnInvalidCoefficientAndChangesNothing) {
     application().Form4()->Memo1->SetLines({"old"});
     form->StaticText3->SetText(cp(" Выполнено"));
-    for (const char* text : {"", "abc", "-0,1", "1,5", "0.5"}) {
+    const std::string otherSeparator = qv::decimalSeparator() == ',' ? "0.5" : "0,5";
+    for (const std::string& text : {std::string(), std::string("abc"), regional("-0,1"), regional("1,5")}) {
         typeCoefficient(text);
         const auto seen = clickAndClose(form->Button11, pressOk());
         ASSERT_EQ(seen.size(), 1u) << text;
         EXPECT_EQ(seen[0].textUtf8(), "Значение критерия Гурвица не является допустимым.") << text;
         EXPECT_EQ(seen[0].objectName, "MessageBox");
     }
+    form->Edit6->clear();
+    typeText(form->Edit6, QString::fromStdString(otherSeparator));
+    const auto seen = clickAndClose(form->Button11, pressOk());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].textUtf8(), "Значение критерия Гурвица не является допустимым.");
     EXPECT_EQ(application().Form4()->Memo1->Lines(), Lines{"old"});
     EXPECT_FALSE(application().CalcBox()->isVisible());
 }
@@ -161,7 +176,7 @@ TEST_F(MethodsTest, HurwiczFillsForm4WithTheConvertedCoefficient) {
     const auto memo = utf8Lines(application().Form4()->Memo1->Lines());
     EXPECT_EQ(memo, utf8Lines(hurwiczLines(0.5)));
     ASSERT_GT(memo.size(), 13u);
-    EXPECT_EQ(memo[12], "0,5");
+    EXPECT_EQ(memo[12], regional("0,5"));
     EXPECT_EQ(mark(form->StaticText3), " Выполнено");
     EXPECT_FALSE(application().CalcBox()->isVisible());
 }
@@ -240,11 +255,12 @@ TEST_F(MethodsTest, ReportHoldsTheListsAndAllThreeResultsWithTheUsersEdits) {
     std::string dateLine;
     const std::string bytes = readBytes(file);
     EXPECT_EQ(maskDateLine(bytes, &dateLine), maskDateLine(qv::reportBytes(qv::reportLines(content))));
-    // Russian settings: the short date and the long time without a zone.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}; \\d{1,2}:\\d\\d:\\d\\d$"))
-                    .match(QString::fromStdString(dateLine))
-                    .hasMatch())
-        << dateLine;
+    // The short date and the long time of the user's settings, without a
+    // time-zone name: under Russian settings "07.03.2024; 9:05:01".
+    const QString pattern = QLocale::system().language() == QLocale::Russian
+                                ? QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}; \\d{1,2}:\\d\\d:\\d\\d$")
+                                : QStringLiteral("^.+; \\S*\\d\\d:\\d\\d\\S*( [AP]M)?$");
+    EXPECT_TRUE(QRegularExpression(pattern).match(QString::fromStdString(dateLine)).hasMatch()) << dateLine;
 }
 
 TEST_F(MethodsTest, ConversionClickMakesThePrimaryAnalysisNotDoneInTheReport) {
