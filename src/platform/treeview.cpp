@@ -128,6 +128,16 @@ void TreeView::MakeVisible(Node* node) {
     if (node) scrollTo(indexOf(node));
 }
 
+void TreeView::focusInEvent(QFocusEvent* event) {
+    // Qt makes the first node current when a view first gets the focus by the
+    // keyboard; the list's selection is not the view's to choose.
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    Control::focusInEvent(event);
+    syncing_ = wasSyncing;
+    if (nodeAt(currentIndex()) != tree_.selected()) showSelection(tree_.selected());
+}
+
 QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex& index, const QEvent* event) const {
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     return QTreeView::selectionCommand(index, event);

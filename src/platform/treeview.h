@@ -29,6 +29,8 @@ public:
     void MakeVisible(Node* node);
 
 protected:
+    // Getting the focus selects nothing: the selection stays as it is.
+    void focusInEvent(QFocusEvent* event) override;
     // A click beside the nodes keeps the selection, as it does in the list.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The suite runs under the Russian regional settings (the comma as decimal
+    // separator) unless told otherwise; CTest's list of environment settings
+    // does not survive the test discovery whole.
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "ru_RU.UTF-8");
     defaultHandler = qInstallMessageHandler(filterMessages);
     QApplication app(argc, argv);
     // The tests close main windows without ending the run.
