@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         f.close();
         std::vector<double> times;
         for (int run = 0; run < 5; ++run) {
+            form->PageControl1->SetActivePage(c.alternatives ? form->TabSheet1 : form->TabSheet2);
             clock.restart();
             if (c.alternatives) {
                 form->OpenDialog2->SetFileName(path);
@@ -96,6 +97,23 @@ int main(int argc, char** argv) {
         const qv::Tree& tree = c.alternatives ? form->project.alternatives : form->project.criteria;
         std::printf("open a %zu-line %s list (%zu bytes) and paint it: median %.1f ms, best %.1f ms\n",
                     tree.nodeCount(), c.what, bytes.size(), median(times), *std::min_element(times.begin(), times.end()));
+    }
+    // An editor rewrites the selected node's text at every keystroke.
+    {
+        qv::Tree& tree = form->project.criteria;
+        qv::Node* node = tree.root(tree.rootCount() / 2);
+        form->PageControl1->SetActivePage(form->TabSheet1);
+        tree.select(node);
+        settle(form);
+        const std::string text = node->text();
+        clock.restart();
+        for (int k = 0; k < 200; ++k) {
+            tree.setText(node, text + std::to_string(k));
+            QCoreApplication::processEvents();
+            form->TreeView1->viewport()->repaint();
+        }
+        std::printf("rewrite a node of the 100,000-line list and repaint: %.2f ms each\n",
+                    clock.nsecsElapsed() / 1e6 / 200);
     }
     // Leave without the closing questions.
     form->StatusBar1->SetPanelText(1, "");

@@ -2,7 +2,12 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QPalette>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/fonts.h"
 #include "platform/text_edge.h"
@@ -54,9 +59,14 @@ public:
 
     // ---- the list tells of its changes
     void beforeInsert(Node* parent, std::size_t row) override {
+        insertParent_ = parent;
+        insertRow_ = row;
         beginInsertRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row));
     }
-    void afterInsert() override { endInsertRows(); }
+    void afterInsert() override {
+        endInsertRows();
+        view_->widenFor(insertParent_ ? insertParent_->child(insertRow_) : tree_.root(insertRow_));
+    }
     void beforeRemove(Node* node) override {
         view_->syncing_ = true;
         beginRemoveRows(indexOf(node->parent()), static_cast<int>(node->index()), static_cast<int>(node->index()));
@@ -64,6 +74,7 @@ public:
     void afterRemove() override {
         endRemoveRows();
         view_->syncing_ = false;
+        view_->fitColumnToList();
         // The list may have dropped its selection with the removed node; the
         // new selected node, if any, is reported right after.
         view_->showSelection(tree_.selected());
@@ -71,6 +82,7 @@ public:
     void textChanged(Node* node) override {
         const QModelIndex i = indexOf(node);
         emit dataChanged(i, i, {Qt::DisplayRole});
+        view_->widenFor(node);
     }
     void beforeReset() override {
         view_->syncing_ = true;
@@ -79,6 +91,7 @@ public:
     void afterReset() override {
         endResetModel();
         view_->syncing_ = false;
+        view_->fitColumnToList();
         view_->showSelection(tree_.selected());
     }
     void selectionChanged(Node* selected) override { view_->listSelectionChanged(selected); }
@@ -86,6 +99,8 @@ public:
 private:
     Tree& tree_;
     TreeView* view_;
+    Node* insertParent_ = nullptr;
+    std::size_t insertRow_ = 0;
 };
 
 TreeView::TreeView(const char* name, Tree& tree, QWidget* parent)
@@ -99,8 +114,10 @@ TreeView::TreeView(const char* name, Tree& tree, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // One column, at least as wide as the view and as wide as the widest text.
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    fitColumnToList();
     // The selection stays as visible when the view loses the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -126,6 +143,33 @@ Node* TreeView::nodeAt(const QModelIndex& index) const { return model_->nodeAt(i
 
 void TreeView::MakeVisible(Node* node) {
     if (node) scrollTo(indexOf(node));
+}
+
+int TreeView::extentOf(const Node* node) const {
+    // Glyphs are placed at fractional advances: measure a long run once.
+    static const qreal charWidth = QFontMetricsF(fixedFont()).horizontalAdvance(QString(100, QLatin1Char('W'))) / 100;
+    return (node->level() + 1) * indentation() + static_cast<int>(std::ceil(node->text().size() * charWidth));
+}
+
+void TreeView::widenFor(const Node* node) {
+    const int extent = extentOf(node);
+    if (extent <= columnWidth_) return;
+    columnWidth_ = extent;
+    applyColumnWidth();
+}
+
+void TreeView::fitColumnToList() {
+    int widest = 0;
+    for (const Node* n = tree_.first(); n; n = tree_.next(n)) widest = std::max(widest, extentOf(n));
+    columnWidth_ = widest;
+    applyColumnWidth();
+}
+
+void TreeView::applyColumnWidth() {
+    const int width = columnWidth_ + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The section stretches to the view's width when the texts are narrower.
+    header()->setMinimumSectionSize(width);
+    header()->resizeSection(0, width);
 }
 
 void TreeView::focusInEvent(QFocusEvent* event) {

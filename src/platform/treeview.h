@@ -38,11 +38,18 @@ protected:
 private:
     friend class TreeModel;
     void showSelection(Node* node);
+    // The column is as wide as the widest node text, computed from the text
+    // lengths (the font has a fixed pitch) instead of measuring each row.
+    int extentOf(const Node* node) const;
+    void widenFor(const Node* node);
+    void fitColumnToList();
+    void applyColumnWidth();
     void listSelectionChanged(Node* node);
 
     Tree& tree_;
     TreeModel* model_;
     bool syncing_ = false;  // the view follows the list: ignore its own reports
+    int columnWidth_ = 0;
 };
 
 }  // namespace qv

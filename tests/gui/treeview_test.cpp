@@ -2,6 +2,8 @@
 // and every change of it runs OnChange.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -100,6 +102,19 @@ TEST_F(ListView, TextsShowInTheFixedPitchFontAndFollowTheList) {
     EXPECT_EQ(view->model()->index(0, 0).data().toString(), QString::fromUtf8("Цена ?"));
     EXPECT_FALSE(view->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
     EXPECT_FALSE(view->model()->flags(view->indexOf(a)) & Qt::ItemIsEditable);
+}
+
+TEST_F(ListView, ALongTextCanBeScrolledToAndTheColumnShrinksWithIt) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    tree.setText(a1, std::string(200, 'x'));
+    QCoreApplication::processEvents();
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(view->columnWidth(0), 200 * QFontMetrics(view->font()).horizontalAdvance('x'));
+    tree.remove(a1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->columnWidth(0), view->viewport()->width());
 }
 
 }  // namespace
