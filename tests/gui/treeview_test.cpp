@@ -110,7 +110,7 @@ TEST_F(ListView, ALongTextCanBeScrolledToAndTheColumnShrinksWithIt) {
     tree.setText(a1, std::string(200, 'x'));
     QCoreApplication::processEvents();
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(view->columnWidth(0), 200 * QFontMetrics(view->font()).horizontalAdvance('x'));
+    EXPECT_GE(view->columnWidth(0), QFontMetrics(view->font()).horizontalAdvance(QString(200, QLatin1Char('x'))));
     tree.remove(a1);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
