@@ -124,7 +124,7 @@ QStringList listedNames(QFileDialog* d, int expected) {
     auto* view = d->findChild<QListView*>(QStringLiteral("listView"));
     QStringList names;
     if (!view) return names;
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expected; }, 3000);
+    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= expected; }, 3000)) return names;
     QTest::qWait(50);
     for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
         names << view->model()->index(r, 0, view->rootIndex()).data().toString();
