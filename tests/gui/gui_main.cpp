@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The suite runs under the Russian regional settings (the comma as decimal
-    // separator) unless told otherwise; CTest's list of environment settings
-    // does not survive the test discovery whole.
-    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "ru_RU.UTF-8");
+    // separator, Russian date and time formats), whatever the caller's are.
+    qputenv("LC_ALL", "ru_RU.UTF-8");
     defaultHandler = qInstallMessageHandler(filterMessages);
     QApplication app(argc, argv);
     // The tests close main windows without ending the run.
