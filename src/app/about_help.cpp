@@ -1,5 +1,7 @@
 #include "app/about_help.h"
 
+#include "app/icons.h"
+
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +30,7 @@ QLabel* makeLabel(const char* name, const QString& caption, QWidget* parent) {
 QLabel* makePicture(QWidget* parent) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(parent->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    picture->setPixmap(programIcon().pixmap(32, 32));
     picture->setFixedSize(32, 32);
     return picture;
 }

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/icons.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -40,6 +42,8 @@ void installQtTranslations() {
 void initialiseApplication() {
     QCoreApplication::setApplicationName(QString::fromStdString(applicationTitle()));
     QApplication::setFont(dialogFont());
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
     installQtTranslations();
     setDecimalSeparator(regionalDecimalSeparator());
     installMathReportBox();

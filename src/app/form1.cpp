@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "app/icons.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
@@ -103,13 +105,13 @@ void TForm1::buildMenu() {
     N6 = makeAction(N1, "N6", "Сохранить список альтернатив (*.dma)");
     N7 = makeSeparator(N1, "N7");
     N8 = makeAction(N1, "N8", "Выход");
-    N8->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    N8->setIcon(exitIcon());
     N9 = MainMenu1->addMenu(ui("Помощь"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = makeAction(N9, "N10", "Справка");
     N11 = makeSeparator(N9, "N11");
     N12 = makeAction(N9, "N12", "О программе");
-    N12->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    N12->setIcon(aboutIcon());
 }
 
 void TForm1::buildCriteriaPage() {
