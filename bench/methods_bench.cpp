@@ -10,9 +10,7 @@
 #include "analysis/hurwicz.h"
 #include "analysis/linguistic.h"
 #include "analysis/primary.h"
-#include "model/layout.h"
-#include "model/project.h"
-#include "model/valuenode.h"
+#include "generated_project.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -20,36 +18,6 @@ using namespace qv;
 using namespace qv::literals;
 
 namespace {
-
-constexpr int kCriteria = 40;
-constexpr int kAlternatives = 2000;
-
-void generate(Project& p) {
-    std::mt19937 random(2024);
-    const char* functions[] = {"x", "100-x", "x^2/100", "50+50*sin(x/10)", "ln(x+1)*21", "x/2+25"};
-    for (int i = 0; i < kCriteria; ++i) {
-        const std::string name = "Критерий "_cp + std::to_string(i + 1);
-        if (i % 2 == 0) {
-            Node* c = p.criteria.addRoot(withImportance(name, intToStr(static_cast<int>(random() % 101))));
-            for (int v = 0; v < 5; ++v)
-                p.criteria.addChild(c, withPreference("Значение "_cp + std::to_string(v + 1),
-                                                      intToStr(static_cast<int>(random() % 101))));
-        } else {
-            p.criteria.addRoot(withFunction(withImportance(name, intToStr(static_cast<int>(random() % 101))),
-                                            functions[(i / 2) % 6]));
-        }
-    }
-    for (int k = 0; k < kAlternatives; ++k) {
-        Node* a = p.alternatives.addRoot("Альтернатива "_cp + std::to_string(k + 1));
-        for (int i = 0; i < kCriteria; ++i) {
-            const Node* c = p.criteria.root(static_cast<std::size_t>(i));
-            const std::string value =
-                i % 2 == 0 ? padRight("Значение "_cp + std::to_string(random() % 5 + 1), layout::kNameWidth)
-                           : floatToStr(static_cast<double>(random() % 1001) / 10.0);
-            p.alternatives.addChild(a, withValue(newValueNode(c->text()), value));
-        }
-    }
-}
 
 // Best of three runs, in seconds; `lines` holds the last run's text.
 double timeOf(const std::function<void(std::vector<std::string>&)>& method, std::vector<std::string>& lines) {
@@ -74,10 +42,10 @@ std::size_t checksum(const std::vector<std::string>& lines) {
 int main() {
     setDecimalSeparator(',');
     Project project;
-    generate(project);
+    bench::generate(project);
     SilentHost host;
     std::vector<int> all;
-    for (int k = 1; k <= kAlternatives; ++k) all.push_back(k);
+    for (int k = 1; k <= bench::kAlternatives; ++k) all.push_back(k);
     std::vector<std::string> lines;
 
     for (const Conversion conversion : {Conversion::MinMax, Conversion::ByHundred}) {

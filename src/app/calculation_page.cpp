@@ -1,6 +1,7 @@
 // The calculation page: the conversion and considered-alternatives choices,
 // the three methods and the report. Its handlers are wired here.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProgressBar>
@@ -30,7 +31,7 @@ namespace {
 // The progress window, the event processing and the message box of one run.
 class WindowHost : public MethodHost {
 public:
-    explicit WindowHost(TCalcBox* box) : bar_(box->ProgressBar1) {}
+    explicit WindowHost(TCalcBox* box) : bar_(box->ProgressBar1) { sinceEvents_.start(); }
 
     void progressStart(int maximum) override {
         // A maximum of 0 would turn the bar into a busy indicator.
@@ -39,12 +40,21 @@ public:
     }
     void progressStep() override { bar_->setValue(bar_->value() + 1); }
     // User input stays queued meanwhile: nothing can start a second run or
-    // change a list under this one.
-    void processEvents() override { processPendingEvents(); }
+    // change a list under this one. A method asks for this once per node of
+    // a list, tens of thousands of times in a large project; handling the
+    // events every few milliseconds keeps the windows just as current at a
+    // fraction of the cost.
+    void processEvents() override {
+        if (sinceEvents_.elapsed() < kEventInterval) return;
+        processPendingEvents();
+        sinceEvents_.restart();
+    }
     void algorithmicError() override { showMessage(algorithmicErrorText()); }
 
 private:
+    static constexpr qint64 kEventInterval = 10;  // milliseconds
     QProgressBar* bar_;
+    QElapsedTimer sinceEvents_;
 };
 
 Conversion conversionOf(const TForm1& form) {
