@@ -166,29 +166,29 @@ void TForm1::Button4Click() { setUniformPreferences(*this, true); }
 
 void TForm1::Button5Click() { setUniformPreferences(*this, false); }
 
-void TForm1::Edit2Enter() {
-    Node* selected = project.criteria.selected();
+namespace {
+// The context line of the preference field and bar: what they express once a
+// nominal value of a criterion with at least two values is selected.
+void preferenceControlEntered(TForm1& form, const char* expressionUtf8) {
+    Node* selected = form.project.criteria.selected();
     if (!selected) return;
     Node* criterion = editing::criterionOf(selected);
     if (selected == criterion)
-        SetContextLine(StatusBar1, preferencePrefix() + "Значение критерия не определено"_cp);
+        form.SetContextLine(form.StatusBar1, preferencePrefix() + "Значение критерия не определено"_cp);
     else if (criterion->childCount() >= 2)
-        SetContextLine(StatusBar1, preferencePrefix() + "Численное выражение степени предпочтения по 100-бальной шкале"_cp);
+        form.SetContextLine(form.StatusBar1, preferencePrefix() + toCp1251(expressionUtf8));
     else
-        SetContextLine(StatusBar1, preferencePrefix() + "Критерий должен иметь более одного номинального значения"_cp);
+        form.SetContextLine(form.StatusBar1,
+                            preferencePrefix() + "Критерий должен иметь более одного номинального значения"_cp);
+}
+}  // namespace
+
+void TForm1::Edit2Enter() {
+    preferenceControlEntered(*this, "Численное выражение степени предпочтения по 100-бальной шкале");
 }
 
 void TForm1::TrackBar1Enter() {
-    Node* selected = project.criteria.selected();
-    if (!selected) return;
-    Node* criterion = editing::criterionOf(selected);
-    if (selected == criterion)
-        SetContextLine(StatusBar1, preferencePrefix() + "Значение критерия не определено"_cp);
-    else if (criterion->childCount() >= 2)
-        SetContextLine(StatusBar1,
-                       preferencePrefix() + "Графическое выражение степени предпочтения по 100-бальной шкале"_cp);
-    else
-        SetContextLine(StatusBar1, preferencePrefix() + "Критерий должен иметь более одного номинального значения"_cp);
+    preferenceControlEntered(*this, "Графическое выражение степени предпочтения по 100-бальной шкале");
 }
 
 void TForm1::Edit2Change() { numberFieldChanged(Edit2, TrackBar1); }
