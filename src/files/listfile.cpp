@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -51,15 +53,56 @@ bool parseListFile(std::string_view bytes, Tree& into) {
     return true;
 }
 
+namespace {
+
+// The bytes of a list file up to its first zero byte, which ends the text:
+// a file of any size whose text ends early (a sparse or binary file) is not
+// read further. Empty when the file cannot be opened or read.
+std::optional<std::string> readText(const std::string& path) {
+    // Only a regular file: a FIFO or a device could block or never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string bytes;
+    try {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (;;) {
+            const std::size_t old = bytes.size();
+            bytes.resize(old + kChunk);
+            const ssize_t n = ::read(fd, bytes.data() + old, kChunk);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    bytes.resize(old);
+                    continue;
+                }
+                return std::nullopt;  // an I/O error: not the file as it is
+            }
+            bytes.resize(old + static_cast<std::size_t>(n));
+            if (n == 0) break;
+            if (std::memchr(bytes.data() + old, '\0', static_cast<std::size_t>(n))) break;
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // larger than the memory there is
+    }
+    return bytes;
+}
+
+}  // namespace
+
 bool readListFile(const std::string& path, Tree& tree) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    const std::optional<std::string> bytes = readText(path);
+    if (!bytes) return false;
     Tree fresh;
-    if (!parseListFile(bytes, fresh)) return false;
+    try {
+        if (!parseListFile(*bytes, fresh)) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     tree.replaceWith(fresh);
     return true;
 }
@@ -85,6 +128,16 @@ bool writeInPlace(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && ok;
 }
 
+// A pipe without a reader fails at once instead of waiting for one.
+bool writeIntoSpecialFile(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    ok = ok && writeAll(fd, bytes);
+    return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes) {
@@ -92,12 +145,18 @@ bool writeFileReplacing(const std::string& path, std::string_view bytes) {
     std::error_code ec;
     const fs::path target(path);
     if (fs::is_directory(target, ec)) return false;
-    // A symbolic link is replaced through its target, as a plain write would.
+    // A symbolic link is replaced through its target, as a plain write would,
+    // also when that target does not exist yet.
     fs::path real = target;
-    if (fs::is_symlink(target, ec)) {
-        real = fs::canonical(target, ec);
+    for (int hops = 0; fs::is_symlink(real, ec); ++hops) {
+        if (hops == 40) return false;  // a loop
+        const fs::path link = fs::read_symlink(real, ec);
         if (ec) return false;
+        real = link.is_absolute() ? link : real.parent_path() / link;
     }
+    // A device or a pipe is written into, never replaced by a file.
+    const fs::file_status status = fs::status(real, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return writeIntoSpecialFile(real.string(), bytes);
     const fs::path dir = real.has_parent_path() ? real.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec)) return false;
 

@@ -21,11 +21,15 @@ bool parseListFile(std::string_view bytes, Tree& into);
 // Reads the file at `path` (a file-system path in the platform's encoding)
 // and replaces `tree` with its content only when the whole file was read and
 // parsed; otherwise `tree` is left exactly as it was and false is returned.
+// Only a regular file is read (a pipe or a device could block or never end),
+// and only up to its first zero byte, where the text ends.
 bool readListFile(const std::string& path, Tree& tree);
 
 // Writes `tree` to `path`, replacing the file atomically (a temporary file
 // beside it, then a rename); where no temporary file can be made beside it,
-// writes the file in place. Returns false when the file could not be written.
+// writes the file in place. A symbolic link is followed; a device or a pipe
+// is written into (a pipe without a reader fails). Returns false when the
+// file could not be written.
 bool writeListFile(const std::string& path, const Tree& tree);
 
 // Writes `bytes` to `path` the same way (shared with the report).
