@@ -231,7 +231,7 @@ TEST_F(MethodsTest, ReportHoldsTheListsAndAllThreeResultsWithTheUsersEdits) {
     clickAndClose(form->Button12, [](QWidget* modal) {
         auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         memo->setFocus();
-        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(memo, Qt::Key_Return);
         typeText(memo, QString::fromUtf8("Выбрана вторая."));
         qobject_cast<QDialog*>(modal)->reject();

@@ -256,7 +256,7 @@ TEST(MemoLines, AreSetAtOnceAndReadBackOneByOne) {
     EXPECT_EQ(memo.Line(1), "");
     memo.Add("4");
     EXPECT_EQ(memo.LineCount(), 4);
-    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("Первая\n\nтретья\n4"));
+    EXPECT_EQ(memo.Lines(), (Strings{cp("Первая"), "", cp("третья"), "4"}));
     memo.Clear();
     EXPECT_EQ(memo.LineCount(), 0);
     memo.Add("");
