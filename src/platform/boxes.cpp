@@ -25,6 +25,17 @@ const std::string& applicationTitle() {
 
 namespace {
 
+// A box shows at most this many characters of its text. Messages carry node
+// texts, which a list file can make megabytes long, and a box lays out its
+// whole text before it appears: minutes for a text of 50 MB, and no screen
+// would show it. A longer text ends in an ellipsis.
+constexpr std::size_t kMostBoxChars = 4096;
+
+QString boxText(const std::string& cp1251) {
+    if (cp1251.size() <= kMostBoxChars) return toQString(cp1251);
+    return toQString(std::string_view(cp1251).substr(0, kMostBoxChars)) + QChar(0x2026);
+}
+
 // A box without a parent is centred on the screen, as every box here is.
 int runBox(QMessageBox& box) {
     box.setWindowModality(Qt::ApplicationModal);
@@ -41,11 +52,11 @@ void showPlainBox(const QString& caption, const QString& text, const char* objec
 }  // namespace
 
 void showMessage(const std::string& text) {
-    showPlainBox(toQString(applicationTitle()), toQString(text), "MessageBox");
+    showPlainBox(toQString(applicationTitle()), boxText(text), "MessageBox");
 }
 
 bool askQuestion(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, toQString(caption), toQString(text), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::NoIcon, toQString(caption), boxText(text), QMessageBox::Yes | QMessageBox::No);
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(toQString("Да"_cp));
@@ -55,7 +66,7 @@ bool askQuestion(const std::string& caption, const std::string& text) {
 }
 
 void showErrorBox(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, toQString(applicationTitle()), toQString(errorBoxText(message)),
+    QMessageBox box(QMessageBox::Critical, toQString(applicationTitle()), boxText(errorBoxText(message)),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
@@ -77,7 +88,7 @@ void processPendingEvents() {
 void installMathReportBox() {
     setMathReportHandler([](const std::string& text) {
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        showPlainBox(program, toQString(text), "MathReportBox");
+        showPlainBox(program, boxText(text), "MathReportBox");
     });
 }
 

@@ -14,6 +14,19 @@
 
 namespace qv {
 
+namespace {
+// A row shows at most this many characters of its node's text: far more than
+// any window is wide, while laying out a text costs time in proportion to
+// its whole length (a list file with a line of many megabytes would keep
+// the window from painting for minutes). A longer text ends in an ellipsis.
+constexpr std::size_t kShownChars = 4096;
+
+QString shownText(const std::string& text) {
+    if (text.size() <= kShownChars) return toQString(text);
+    return toQString(std::string_view(text).substr(0, kShownChars)) + QChar(0x2026);
+}
+}  // namespace
+
 // The list as a Qt item model. Every index points at its node; nothing is
 // copied, so a list of any size opens in constant time and only the rows
 // on screen are converted for display.
@@ -54,7 +67,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
         const Node* node = nodeAt(index);
-        return node ? QVariant(toQString(node->text())) : QVariant();
+        return node ? QVariant(shownText(node->text())) : QVariant();
     }
 
     // ---- the list tells of its changes
@@ -148,7 +161,8 @@ void TreeView::MakeVisible(Node* node) {
 int TreeView::extentOf(const Node* node) const {
     // Glyphs are placed at fractional advances: measure a long run once.
     static const qreal charWidth = QFontMetricsF(fixedFont()).horizontalAdvance(QString(100, QLatin1Char('W'))) / 100;
-    return (node->level() + 1) * indentation() + static_cast<int>(std::ceil(node->text().size() * charWidth));
+    const std::size_t shown = std::min(node->text().size(), kShownChars + 1);
+    return (node->level() + 1) * indentation() + static_cast<int>(std::ceil(shown * charWidth));
 }
 
 void TreeView::widenFor(const Node* node) {

@@ -38,7 +38,7 @@ protected:
 private:
     friend class TreeModel;
     void showSelection(Node* node);
-    // The column is as wide as the widest node text, computed from the text
+    // The column is as wide as the widest text shown, computed from the text
     // lengths (the font has a fixed pitch) instead of measuring each row.
     int extentOf(const Node* node) const;
     void widenFor(const Node* node);
