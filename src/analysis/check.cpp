@@ -100,19 +100,28 @@ public:
 
     // A math-library report keeps its place among the failures.
     void mathReport(const std::string& text) {
-        actions_.push_back({CheckAction::Kind::MathReport, page_, text});
+        if (room()) actions_.push_back({CheckAction::Kind::MathReport, page_, text});
     }
 
     void checkCriteria();
     void checkAlternatives();
 
 private:
+    // Every failure names its page; only the first kMostCheckBoxes are kept
+    // to be shown (see check.h).
+    bool room() const { return actions_.size() < kMostCheckBoxes; }
     void fail(Page page, std::string text) {
         page_ = page;
-        actions_.push_back({CheckAction::Kind::Failure, page, std::move(text)});
+        if (room()) actions_.push_back({CheckAction::Kind::Failure, page, std::move(text)});
     }
     void failCriteria(std::string text) { fail(Page::Criteria, std::move(text)); }
     void failAlternatives(std::string text) { fail(Page::Alternatives, std::move(text)); }
+    // The same failure `times` times (a name equal to that many others).
+    void failRepeated(Page page, int times, const std::string& text) {
+        if (times <= 0) return;
+        page_ = page;
+        for (; times > 0 && room(); --times) actions_.push_back({CheckAction::Kind::Failure, page, text});
+    }
 
     const std::vector<int>& equalSiblings(const Node* parent);
     void checkValueNode(const Node* p);
@@ -176,10 +185,10 @@ void Checker::checkCriteria() {
 
         // Each pair of equal names is reported from both sides.
         if (isCriterion) {
-            for (int k = equalCriteria[p->index()]; k > 0; --k) failCriteria(m.criterionNamesEqual + text);
+            failRepeated(Page::Criteria, equalCriteria[p->index()], m.criterionNamesEqual + text);
         } else {
-            for (int k = equalSiblings(p->parent())[p->index()]; k > 0; --k)
-                failCriteria(m.valueNamesEqual + p->parent()->text() + m.valueLabel + text);
+            if (const int equal = equalSiblings(p->parent())[p->index()])
+                failRepeated(Page::Criteria, equal, m.valueNamesEqual + p->parent()->text() + m.valueLabel + text);
         }
     }
 }
@@ -212,7 +221,7 @@ void Checker::checkAlternatives() {
             } else {
                 // A name of blanks passes here.
                 if (text.empty()) failAlternatives(m.alternativeNameEmpty);
-                for (int k = equalAlternatives[p->index()]; k > 0; --k) failAlternatives(m.alternativeNamesEqual + text);
+                failRepeated(Page::Alternatives, equalAlternatives[p->index()], m.alternativeNamesEqual + text);
             }
         }
     }

@@ -3,6 +3,7 @@
 // has to show, in order, so that it can be tested without a window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,16 @@ struct CheckAction {
     friend bool operator==(const CheckAction&, const CheckAction&) = default;
 };
 
+// The most boxes one check shows. Every failure still decides the final
+// page, but a list with thousands of faults (a file of another kind opened
+// as a list, two lists that do not belong together) would otherwise hold
+// the user in an endless series of modal boxes, and the texts alone could
+// fill the memory; the failures beyond are shown on a later attempt, once
+// these are corrected.
+inline constexpr std::size_t kMostCheckBoxes = 100;
+
 struct CheckOutcome {
+    // At most kMostCheckBoxes of them, in order.
     std::vector<CheckAction> actions;
     // The page active once everything is shown: the one named by the last
     // failure, or the target page when nothing failed.

@@ -353,4 +353,30 @@ TEST(Check, DeepNodesCountAsTheAccessorsCountThem) {
               (std::vector<std::string>{fails(2, kNotCovered + price), fails(2, kOrder + std::string("Дом"))}));
 }
 
+// A list with a fault in every node (a file of another kind opened as a
+// list, two lists that do not belong together) shows a bounded number of
+// boxes; the failures beyond still decide the final page.
+TEST(Check, ShowsAtMostABoundedNumberOfBoxesAndEndsOnTheLastFailuresPage) {
+    // 1,000 criteria of one name: a million "names must differ" failures.
+    Project equalNames;
+    for (int k = 0; k < 1000; ++k) equalNames.criteria.addRoot(cp(crit("Цена", "5", "x")));
+    const CheckOutcome names = checkProject(equalNames, Page::Alternatives);
+    ASSERT_EQ(names.actions.size(), kMostCheckBoxes);
+    EXPECT_EQ(shown(names).back(), fails(1, kEqualCriteria + crit("Цена", "5", "x")));
+    EXPECT_EQ(names.finalPage, Page::Criteria);
+
+    // Alternatives whose values are not numbers, then, past the bound, a
+    // syntax error: the user ends on the criteria page.
+    const std::string price = crit("Цена", "5", "x");
+    const std::string broken = crit("Вес", "5", "(x");
+    Project lastOnCriteria;
+    fill(lastOnCriteria.criteria, {{price, {}}, {broken, {}}});
+    for (int k = 0; k < 300; ++k)
+        fill(lastOnCriteria.alternatives, {{"Дом " + std::to_string(k), {val(price, "abc"), val(broken, "1")}}});
+    const CheckOutcome last = checkProject(lastOnCriteria, Page::Calculation);
+    ASSERT_EQ(last.actions.size(), kMostCheckBoxes);
+    EXPECT_EQ(last.actions.front().page, Page::Alternatives);
+    EXPECT_EQ(last.finalPage, Page::Criteria);
+}
+
 }  // namespace
