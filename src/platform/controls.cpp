@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/fonts.h"
 #include "platform/text_edge.h"
@@ -115,44 +116,75 @@ RadioButton::RadioButton(const char* name, const QString& caption, QWidget* pare
 
 // ---- text fields ------------------------------------------------------------------
 
-// Limits what the user types or pastes to the field's maximum length, the way
-// a native edit control does: a paste is cut to what fits, a keystroke that
-// does not fit is refused. A text set by the program passes unchanged (Qt's
-// own maximum length would cut it).
-class Edit::LengthLimit : public QValidator {
+namespace {
+
+// What the user types, pastes or drops into a one-line field. The field
+// holds one line: a pasted text is taken up to its first line end (a copied
+// line or table cell brings its line end along), and every other control
+// character becomes a blank, as the field shows it; a line end or a TAB in a
+// node text would otherwise break the list file into other nodes or levels.
+// With a maximum length, a paste is cut to what fits and a keystroke that
+// does not fit is refused, the way a native edit control does. A text set by
+// the program passes unchanged.
+class OneLineInput : public QValidator {
 public:
-    explicit LengthLimit(Edit* edit) : QValidator(edit), edit_(edit) {}
+    // `maxLength` (0: none) and `settingText` belong to the control.
+    OneLineInput(QLineEdit* field, const int& maxLength, const bool& settingText)
+        : QValidator(field), maxLength_(maxLength), settingText_(settingText) {
+        // Connected before the control's own handlers, which may change the
+        // text again.
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
+    }
 
     State validate(QString& input, int& pos) const override {
-        const int limit = edit_->maxLength_;
-        const QString& old = edit_->lastText_;
-        if (edit_->settingText_ || limit <= 0 || input.size() <= limit || input.size() <= old.size())
-            return Acceptable;
-        // What the user inserted ends at the cursor; the text before and after it is
-        // what remained of the old text.
+        const QString& old = last_;
+        if (settingText_ || input == old) return Acceptable;
+        // What the user inserted ends at the cursor; the text before and
+        // after it is what remained of the old text.
         qsizetype prefix = 0;
         const qsizetype maxPrefix = std::min<qsizetype>({old.size(), input.size(), pos});
         while (prefix < maxPrefix && old.at(prefix) == input.at(prefix)) ++prefix;
         qsizetype suffix = 0;
         const qsizetype maxSuffix = std::min<qsizetype>(old.size() - prefix, input.size() - pos);
         while (suffix < maxSuffix && old.at(old.size() - 1 - suffix) == input.at(input.size() - 1 - suffix)) ++suffix;
-        const qsizetype room = limit - (prefix + suffix);
-        if (room <= 0) return Invalid;
-        input = input.left(prefix + room) + input.right(suffix);
-        pos = static_cast<int>(prefix + room);
+
+        QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        for (qsizetype k = 0; k < inserted.size(); ++k) {
+            const char16_t c = inserted.at(k).unicode();
+            if (c == u'\r' || c == u'\n') {
+                inserted.truncate(k);
+                break;
+            }
+            if (c < 0x20) inserted[k] = QLatin1Char(' ');
+        }
+        const qsizetype size = prefix + inserted.size() + suffix;
+        if (maxLength_ > 0 && size > maxLength_ && size > old.size()) {
+            const qsizetype room = maxLength_ - (prefix + suffix);
+            if (room <= 0) return Invalid;
+            inserted.truncate(room);
+        }
+        input = input.left(prefix) + inserted + input.right(suffix);
+        pos = static_cast<int>(prefix + inserted.size());
         return Acceptable;
     }
 
 private:
-    Edit* edit_;
+    const int& maxLength_;
+    const bool& settingText_;
+    QString last_;
 };
 
+// Qt cuts every text of a line edit, also one set by the program, to 32767
+// characters unless told otherwise: a longer text read from a list file
+// would lose its end when written back.
+constexpr int kUnlimited = std::numeric_limits<int>::max();
+
+}  // namespace
+
 Edit::Edit(const char* name, QWidget* parent) : Control(name, parent) {
-    setValidator(new LengthLimit(this));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        lastText_ = text;
-        fire(OnChange);
-    });
+    setMaxLength(kUnlimited);
+    setValidator(new OneLineInput(this, maxLength_, settingText_));
+    connect(this, &QLineEdit::textChanged, this, [this] { fire(OnChange); });
 }
 
 std::string Edit::Text() const { return fromQString(text()); }
@@ -170,12 +202,18 @@ ComboBox::ComboBox(const char* name, QWidget* parent) : Control(name, parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    lineEdit()->setMaxLength(kUnlimited);
+    lineEdit()->setValidator(new OneLineInput(lineEdit(), noLimit_, settingText_));
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { fire(OnChange); });
 }
 
 std::string ComboBox::Text() const { return fromQString(currentText()); }
 
-void ComboBox::SetText(std::string_view cp1251) { setEditText(toQString(cp1251)); }
+void ComboBox::SetText(std::string_view cp1251) {
+    settingText_ = true;
+    setEditText(toQString(cp1251));
+    settingText_ = false;
+}
 
 // ---- the memo's view --------------------------------------------------------------
 

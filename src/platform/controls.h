@@ -92,7 +92,8 @@ public:
 // Single-line field. OnChange runs on every change of the text, typed or set
 // by the program; SetText with the present text runs nothing. The maximum
 // length limits what the user types or pastes, never a text set by the
-// program (0: no limit).
+// program (0: no limit). What the user pastes is taken as one line: up to
+// its first line end, other control characters as blanks.
 class Edit : public Control<QLineEdit> {
 public:
     Edit(const char* name, QWidget* parent);
@@ -104,16 +105,13 @@ public:
     void SetMaxLength(int length) { maxLength_ = length; }
 
 private:
-    class LengthLimit;
-    friend class LengthLimit;
     int maxLength_ = 0;
     bool settingText_ = false;
-    QString lastText_;
 };
 
 // Editable text field with a drop-down button and an empty list. OnChange
 // runs only when the user changes the text (typing, deleting, pasting);
-// SetText never runs it.
+// SetText never runs it. What the user pastes is taken as one line, as in Edit.
 class ComboBox : public Control<QComboBox> {
 public:
     ComboBox(const char* name, QWidget* parent);
@@ -121,6 +119,10 @@ public:
 
     std::string Text() const;
     void SetText(std::string_view cp1251);
+
+private:
+    const int noLimit_ = 0;
+    bool settingText_ = false;
 };
 
 // Multi-line text, fixed-pitch, without wrapping. The program sets all lines
