@@ -235,6 +235,23 @@ TEST_P(ValueField, IsWrittenAsItLandsAndWarnedAboutOnLeaving) {
         EXPECT_TRUE(unsaved("StatusBar2"));
     }
     const bool number = value.empty() || value == "1";
+    // The upper arrow steps a number by 1; any other text fails to convert,
+    // which the error box reports, and the field and the node stay.
+    const std::string beforeArrow = text(home->child(0));
+    const auto failed = arrow(true, number ? 0 : 1);
+    if (number) {
+        EXPECT_EQ(fieldText("Edit5"), value.empty() ? "1" : "2");
+    } else {
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].objectName, "ErrorBox");
+        EXPECT_EQ(failed[0].textUtf8(), shownInBox("'" + value + "' is not a valid floating point value."));
+        EXPECT_EQ(fieldText("Edit5"), value);
+        EXPECT_EQ(text(home->child(0)), beforeArrow);
+    }
+    // Back from the box: the window system gives the main window the
+    // focus again (the offscreen platform leaves that to the test).
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     const auto seen = tabTo("Edit4", number ? 0 : 1);
     if (!number) {
         EXPECT_EQ(firstText(seen), "'" + value + "' не является допустимым значением критерия");
