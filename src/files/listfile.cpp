@@ -160,9 +160,18 @@ bool writeFileReplacing(const std::string& path, std::string_view bytes) {
     const fs::path dir = real.has_parent_path() ? real.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec)) return false;
 
+    // The temporary name stays within the longest name a folder allows
+    // (255 bytes), also beside a file whose own name is that long: there a
+    // write in place that failed partway would lose the old file.
     std::random_device rd;
-    const fs::path temp = dir / (".~" + real.filename().string() + "." + std::to_string(rd()) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string base = ".~" + real.filename().string().substr(0, 200) + ".";
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = dir / (base + std::to_string(rd()) + ".tmp");
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return writeInPlace(real.string(), bytes);  // no room for a temporary file
 
     // Keep the permissions of a file being replaced.

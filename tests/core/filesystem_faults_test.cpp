@@ -161,6 +161,8 @@ struct Writer {
     std::string bytes;  // what a successful write leaves in the file
 };
 
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
 Writer listWriter() {
     static Tree* tree = [] {
         auto* t = new Tree;
@@ -264,6 +266,30 @@ TEST_P(Writing, ThatRunsOutOfRoomPartwayKeepsTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "reported as failed";
     EXPECT_EQ(readBytes(p), "old\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"old.txt"});
+}
+
+TEST_P(Writing, OverAFileWithTheLongestNameThatRunsOutOfRoomKeepsTheOldFile) {
+    // Beside a file with a name of 250 bytes, a temporary name made from it
+    // must still fit in a folder, or the write goes in place and a disk
+    // that fills up halfway destroys the old file.
+    const fs::path p = dir / (std::string(246, 'n') + ".txt");
+    writeBytes(p, "old\r\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        ::_exit(write(p) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(readBytes(p), "old\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{p.filename().string()});
+    ASSERT_TRUE(write(p));  // with room, it is replaced
+    EXPECT_EQ(readBytes(p), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ListAndReport, Writing, ::testing::Values(listWriter(), reportWriter()),
