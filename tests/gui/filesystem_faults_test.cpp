@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "editors_fixture.h"
@@ -74,8 +75,6 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
-const char* const kUnsaved = "Имеются несохранённые данные";
-
 // ---- saving ------------------------------------------------------------------------
 
 enum class Target { Criteria, Alternatives, Report };
@@ -99,10 +98,12 @@ struct SaveFault {
     bool fullDisk = false;
 };
 
-class SaveFaults : public EditorsTest, public ::testing::WithParamInterface<std::tuple<Target, SaveFault>> {
+// The save commands of the two lists and the report, through their menu
+// item or button and their dialog.
+class Saving : public EditorsTest {
 protected:
-    void SetUp() override {
-        EditorsTest::SetUp();
+    void setUpFor(Target t) {
+        target_ = t;
         // Lists long enough that a full disk stops the write partway.
         for (int k = 0; k < 40; ++k) {
             qv::Node* c = addCriterion(("Критерий " + std::to_string(k)).c_str(), "50");
@@ -110,19 +111,19 @@ protected:
             addValue(c, "Высокое", "100");
             addAlternative(("Альтернатива " + std::to_string(k)).c_str());
         }
-        MarkUnsavedBoth();
-    }
-    void MarkUnsavedBoth() {
         form->MarkUnsaved(form->StatusBar1);
         form->MarkUnsaved(form->StatusBar2);
     }
 
-    Target target() const { return std::get<0>(GetParam()); }
-    const char* ext() const { return target() == Target::Criteria ? "dmf" : target() == Target::Alternatives ? "dma" : "txt"; }
+    Target target() const { return target_; }
+    const char* ext() const {
+        return target() == Target::Criteria ? "dmf" : target() == Target::Alternatives ? "dma" : "txt";
+    }
 
     // Runs the save command of the target and answers its dialog with
-    // `name`; `fault` runs right before the confirmation. Returns what the
-    // modal windows showed.
+    // `name`; `atConfirmation` runs right before the dialog is confirmed,
+    // and with `fullDisk` the disk is full while the file is written.
+    // Returns what the modal windows showed.
     std::vector<SeenModal> save(const QString& name, bool expectMessage,
                                 const std::function<void()>& atConfirmation = {}, bool fullDisk = false) {
         ModalScript script;
@@ -179,6 +180,17 @@ protected:
     QStringList entries() const {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                           QDir::Name);
+    }
+
+private:
+    Target target_ = Target::Criteria;
+};
+
+class SaveFaults : public Saving, public ::testing::WithParamInterface<std::tuple<Target, SaveFault>> {
+protected:
+    void SetUp() override {
+        Saving::SetUp();
+        setUpFor(std::get<0>(GetParam()));
     }
 };
 
@@ -258,7 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return targetName(std::get<0>(info.param)) + std::get<1>(info.param).name; });
 
 // Folders and files that not even root may change.
-class SavingIntoLockedPlaces : public SaveFaults {};
+class SavingIntoLockedPlaces : public Saving, public ::testing::WithParamInterface<Target> {
+protected:
+    void SetUp() override {
+        Saving::SetUp();
+        setUpFor(GetParam());
+    }
+};
 
 TEST_P(SavingIntoLockedPlaces, ShowsTheMessageAndKeepsTheMark) {
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
@@ -281,9 +299,8 @@ TEST_P(SavingIntoLockedPlaces, ShowsTheMessageAndKeepsTheMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SavingIntoLockedPlaces,
-                         ::testing::Combine(::testing::Values(Target::Criteria, Target::Alternatives, Target::Report),
-                                            ::testing::Values(SaveFault{"Locked", {}})),
-                         [](const auto& info) { return targetName(std::get<0>(info.param)); });
+                         ::testing::Values(Target::Criteria, Target::Alternatives, Target::Report),
+                         [](const auto& info) { return targetName(info.param); });
 
 // ---- opening -------------------------------------------------------------------------
 
@@ -319,10 +336,9 @@ protected:
 
 TEST_P(OpenFaults, ShowsTheMessageAndKeepsTheListTheMarkAndThePage) {
     const OpenFault& fault = std::get<1>(GetParam());
-    qv::Node* c = addCriterion("Цена", "50", "x");
+    addCriterion("Цена", "50", "x");
     addValue(addCriterion("Цвет", "10"), "Красный", "5");
     addAlternative("Дом");
-    (void)c;
     // The criteria list has unsaved changes, the alternatives list has none:
     // after the failure each mark still says so.
     form->MarkUnsaved(form->StatusBar1);
