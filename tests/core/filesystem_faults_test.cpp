@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 
+#include "file_helpers.h"
 #include "files/listfile.h"
 #include "files/report.h"
 #include "runtime/text.h"
@@ -24,25 +25,11 @@
 using namespace qv;
 using namespace qv::literals;
 namespace fs = std::filesystem;
+using qvtest::preorder;
+using qvtest::readBytes;
+using qvtest::writeBytes;
 
 namespace {
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-std::vector<std::string> preorder(const Tree& t) {
-    std::vector<std::string> out;
-    for (Node* n = t.first(); n; n = t.next(n))
-        out.push_back(std::string(static_cast<std::size_t>(n->level()), '>') + n->text());
-    return out;
-}
 
 bool isCharacterDevice(const char* path) {
     struct stat st{};
