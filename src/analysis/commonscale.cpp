@@ -80,6 +80,17 @@ void CommonScale::scanRange(int i, Criterion& c) {
     c.scanned = true;
 }
 
+int CommonScale::RawPreference(int i, double v) {
+    Criterion& c = criterion(i);
+    if (!c.exists) {
+        NotFound = true;
+        return 0;
+    }
+    const Raw r = rawPreference(i, c, v);
+    NotFound = r.notFound;
+    return r.value;
+}
+
 double CommonScale::CommonScalePreference(int i, double v) {
     // Nothing is looked up before the raw preference under the third
     // conversion: the flag is the one the caller's AlternativeValue left.

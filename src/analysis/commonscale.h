@@ -40,6 +40,16 @@ public:
     // arithmetic fault of an evaluation passes to the caller.
     double CommonScalePreference(int i, double v);
 
+    // The raw preference of value v on criterion i, with NotFound as its
+    // lookup or evaluation left it.
+    int RawPreference(int i, double v);
+
+    // Goes on under another conversion. What is kept of the criteria does
+    // not depend on the conversion, so one scale serves all three and every
+    // function value is evaluated once.
+    void setConversion(Conversion conversion) { conversion_ = conversion; }
+    Conversion conversion() const { return conversion_; }
+
 private:
     // A raw preference with the NotFound state its lookup or evaluation left.
     struct Raw {

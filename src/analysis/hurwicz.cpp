@@ -2,6 +2,7 @@
 
 #include "analysis/extended.h"
 #include "analysis/methodtext.h"
+#include "analysis/optimum.h"
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -19,6 +20,17 @@ std::optional<double> parseHurwiczCoefficient(std::string_view text) {
 const std::string& invalidHurwiczCoefficientText() {
     static const std::string text = "Значение критерия Гурвица не является допустимым."_cp;
     return text;
+}
+
+double weightedPreference(int importance, double preference) {
+    // The double nearest 0.01, as the common scale's "/100" uses it.
+    const Extended hundredth = 0.01;
+    return static_cast<double>(static_cast<Extended>(importance) * hundredth * preference);
+}
+
+double hurwiczEstimate(double coefficient, double minimum, double maximum) {
+    const Extended k = coefficient;
+    return static_cast<double>(k * minimum + (1.0L - k) * maximum);
 }
 
 namespace {
@@ -58,40 +70,30 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
     const std::string minimumPrefix = " Минимальное предпочтение: "_cp;
     const std::string maximumPrefix = " Максимальное предпочтение: "_cp;
     const std::string estimatePrefix = " Оценка: "_cp;
-    // The double nearest 0.01, as the common scale's "/100" uses it.
-    const Extended hundredth = 0.01;
-    const Extended coefficient = settings.coefficient;
-
     CommonScale scale(project, settings.conversion);
     std::vector<double> estimates;
     estimates.reserve(considered.size());
-    double best = 0.0;
     host.progressStart(static_cast<int>(considered.size()));
     for (const int a : considered) {
         host.processEvents();
-        double maximum = 0.0;
-        double minimum = 1.0;
+        HurwiczRange range;
         for (int c = 1; c <= project.CriteriaCount(); ++c) {
             double p = scale.CommonScalePreference(c, project.AlternativeValue(a, c));
             if (NotFound) host.algorithmicError();
             if (settings.useImportance) {
-                const int importance = project.CriterionImportance(c);
-                p = static_cast<double>(static_cast<Extended>(importance) * hundredth * p);
+                p = weightedPreference(project.CriterionImportance(c), p);
                 if (NotFound) host.algorithmicError();
             }
-            if (p > maximum) maximum = p;
-            if (p < minimum) minimum = p;
+            range.include(p);
         }
-        const double estimate =
-            static_cast<double>(coefficient * minimum + (1.0L - coefficient) * maximum);
+        const double estimate = hurwiczEstimate(settings.coefficient, range.minimum, range.maximum);
         estimates.push_back(estimate);
 
         lines.push_back(numberPrefix + intToStr(a) + numberSuffix);
         lines.push_back(namePrefix + project.AlternativeName(a));
-        lines.push_back(minimumPrefix + floatToStr(minimum));
-        lines.push_back(maximumPrefix + floatToStr(maximum));
+        lines.push_back(minimumPrefix + floatToStr(range.minimum));
+        lines.push_back(maximumPrefix + floatToStr(range.maximum));
         lines.push_back(estimatePrefix + floatToStr(estimate));
-        if (estimate > best) best = estimate;
         host.progressStep();
     }
 
@@ -100,10 +102,10 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
     lines.push_back("");
     lines.push_back("Оптимальные альтернативы:"_cp);
     const std::string optimalNamePrefix = " Имя    : "_cp;
-    for (std::size_t k = 0; k < considered.size(); ++k) {
-        if (estimates[k] != best) continue;
-        lines.push_back(numberPrefix + intToStr(considered[k]) + numberSuffix);
-        lines.push_back(optimalNamePrefix + project.AlternativeName(considered[k]));
+    for (const int k : positionsOfBest(estimates)) {
+        const int ordinal = considered[static_cast<std::size_t>(k)];
+        lines.push_back(numberPrefix + intToStr(ordinal) + numberSuffix);
+        lines.push_back(optimalNamePrefix + project.AlternativeName(ordinal));
     }
 }
 

@@ -20,6 +20,25 @@ std::optional<double> parseHurwiczCoefficient(std::string_view text);
 // "Значение критерия Гурвица не является допустимым."
 const std::string& invalidHurwiczCoefficientText();
 
+// One alternative's lowest and highest (possibly weighted) common-scale
+// preference, folded criterion by criterion in list order.
+struct HurwiczRange {
+    double minimum = 1.0;
+    double maximum = 0.0;
+    void include(double p) {
+        if (p > maximum) maximum = p;
+        if (p < minimum) minimum = p;
+    }
+};
+
+// A common-scale preference weighted by a 0..100 importance:
+// importance x 0.01 x p, formed in extended precision and stored.
+double weightedPreference(int importance, double preference);
+
+// coefficient x minimum + (1 - coefficient) x maximum, formed in extended
+// precision and stored.
+double hurwiczEstimate(double coefficient, double minimum, double maximum);
+
 struct HurwiczSettings {
     Conversion conversion = Conversion::MinMax;
     ConsideredChoice choice = ConsideredChoice::All;

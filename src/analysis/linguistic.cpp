@@ -9,6 +9,7 @@
 
 #include "analysis/extended.h"
 #include "analysis/methodtext.h"
+#include "analysis/optimum.h"
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -227,6 +228,20 @@ std::vector<double> preferenceRelations(const std::vector<std::uint8_t>& terms, 
     return result;
 }
 
+std::vector<double> degreesOfPreferability(const std::vector<std::uint8_t>& terms, int n, int criteria,
+                                           MethodHost& host) {
+    RelationTable table(terms, n, criteria, helpersFor(n, criteria));
+    std::vector<double> degrees(static_cast<std::size_t>(std::max(n, 0)));
+    for (int k = 0; k < n; ++k) {
+        host.processEvents();
+        const double* relations = table.of(k);
+        double degree = 1.0;
+        for (int c = 0; c < criteria; ++c) degree = lowerDegree(degree, relations[c]);
+        degrees[static_cast<std::size_t>(k)] = degree;
+    }
+    return degrees;
+}
+
 }  // namespace linguistic
 
 namespace {
@@ -346,7 +361,7 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
             lines.push_back(termLines[term]);
             const double relation = ownRelations[c - 1];
             lines.push_back(relationPrefix + floatToStr(relation));
-            if (relation < degree) degree = relation;
+            degree = linguistic::lowerDegree(degree, relation);
         }
     }
     // With no considered alternative there is no alternative for a closing
@@ -357,9 +372,7 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
         lines.push_back("");
     }
 
-    double largest = 0.0;
-    for (const double d : degrees)
-        if (d > largest) largest = d;
+    const double largest = bestFromZero(degrees);
     lines.push_back("Результаты расчёта:"_cp);
     lines.push_back("");
     lines.push_back("Максимальная степень предпочтительности: "_cp + floatToStr(largest));
@@ -367,8 +380,7 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
     lines.push_back("Оптимальные альтернативы:"_cp);
     const std::string numberPrefix = "Альтернатива номер "_cp;
     const std::string namePrefix = " Имя    : "_cp;
-    for (int x = 0; x < n; ++x) {
-        if (degrees[static_cast<std::size_t>(x)] != largest) continue;
+    for (const int x : positionsOfBest(degrees, largest)) {
         const int ordinal = considered[static_cast<std::size_t>(x)];
         lines.push_back(numberPrefix + intToStr(ordinal));
         lines.push_back(namePrefix + project.AlternativeName(ordinal));

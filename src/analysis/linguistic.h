@@ -38,6 +38,16 @@ int termOf(double preference);
 std::vector<double> preferenceRelations(const std::vector<std::uint8_t>& terms, int n, int criteria,
                                         int helpers);
 
+// An alternative's degree of preferability is its smallest relation,
+// starting from 1: folds one more relation into `degree`.
+inline double lowerDegree(double degree, double relation) { return relation < degree ? relation : degree; }
+
+// The degrees of preferability of `n` considered alternatives from their
+// term matrix (as for preferenceRelations), exactly as a run finds them.
+// Pending events are processed once per alternative.
+std::vector<double> degreesOfPreferability(const std::vector<std::uint8_t>& terms, int n, int criteria,
+                                           MethodHost& host);
+
 }  // namespace linguistic
 
 }  // namespace qv

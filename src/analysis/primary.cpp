@@ -91,16 +91,15 @@ void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHos
         host.processEvents();
         if (node->parent()) continue;
 
-        double sum = 0.0;
-        bool hasOne = false;
+        PrimaryVerdict verdict;
         for (int l = 1; l <= criteriaCount; ++l) {
-            const double p = scale.CommonScalePreference(l, project.AlternativeValue(m, l));
+            verdict.include(scale.CommonScalePreference(l, project.AlternativeValue(m, l)));
             if (NotFound) host.algorithmicError();
-            if (p == 1.0) hasOne = true;
-            sum = addStored(sum, p);
         }
-        const bool average = sum >= 1.0;
-        const bool isOptimal = sum == static_cast<double>(criteriaCount);
+        const double sum = verdict.sum;
+        const bool hasOne = verdict.hasOne;
+        const bool average = verdict.average();
+        const bool isOptimal = verdict.paretoOptimal(criteriaCount);
 
         lines.push_back(alternativePrefix + node->text());
         lines.push_back(sumPrefix + floatToStr(sum));

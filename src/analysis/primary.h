@@ -6,10 +6,28 @@
 #include <vector>
 
 #include "analysis/commonscale.h"
+#include "analysis/extended.h"
 #include "analysis/methodhost.h"
 #include "model/project.h"
 
 namespace qv {
+
+// What the primary analysis decides about one alternative, from its
+// common-scale preferences added in criteria order: the Pareto set takes it
+// when one preference is exactly 1, the set of Pareto and average
+// alternatives when the sum is not below 1, and it is Pareto-optimal when
+// the sum equals the number of criteria exactly.
+struct PrimaryVerdict {
+    double sum = 0.0;
+    bool hasOne = false;
+
+    void include(double p) {
+        if (p == 1.0) hasOne = true;
+        sum = addStored(sum, p);
+    }
+    bool average() const { return sum >= 1.0; }
+    bool paretoOptimal(int criteriaCount) const { return sum == static_cast<double>(criteriaCount); }
+};
 
 // Appends the whole text of one primary analysis to `lines` (which the
 // caller has cleared). A failure (a conversion or arithmetic fault inside

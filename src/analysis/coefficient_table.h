@@ -1,0 +1,60 @@
+// Which alternatives the Hurwicz method names as optimal at every value of
+// its coefficient. Each considered alternative is a line
+//   estimate(c) = c x minimum + (1 - c) x maximum,  c from 0 to 1,
+// and a run names those whose estimate, formed in extended precision and
+// stored as a double, equals the best one exactly, the best starting at 0.
+// The table below is settled on doubles, not on reals: near a crossing of
+// two lines the stored estimates may tie at one double only, or change
+// places a few doubles away from the real crossing, and the table says
+// what a run at each double would name.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "analysis/hurwicz.h"
+
+namespace qv {
+
+// The optimal set a run names at `coefficient`: positions (0-based,
+// ascending) into `lines`.
+std::vector<int> hurwiczOptimalAt(const std::vector<HurwiczRange>& lines, double coefficient);
+
+struct CoefficientInterval {
+    double from = 0.0;  // the first double of the interval
+    double to = 0.0;    // the last double of the interval (inclusive)
+    // Positions into the lines (0-based, ascending) of the alternatives a
+    // run names at every double from `from` to `to`.
+    std::vector<int> optimal;
+    // False where lines lie within rounding of each other over so many
+    // doubles that the named set flickers among `optimal` (then the union of
+    // the candidates) from one double to the next; such an interval is not
+    // split further.
+    bool settled = true;
+};
+
+// The intervals of the coefficient in ascending order: the first starts at
+// 0, the last ends at 1, each next one starts at the double after the end
+// of the one before, and neighbouring intervals name different sets.
+std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczRange>& lines);
+
+// Where the current coefficient stands in the table.
+struct CoefficientStanding {
+    std::size_t interval = 0;  // index of the interval that holds it
+    double roomDown = 0.0;     // coefficient - from: how far it can go down with the same set
+    double roomUp = 0.0;       // to - coefficient
+    std::vector<double> estimates;  // of every line, as a run forms them
+    std::vector<int> optimal;       // positions, as a run names them
+    double best = 0.0;              // the best estimate (starting at 0)
+    // The best estimate among the lines outside the optimal set and the
+    // winner's lead over it (best - runnerUp); none when every line is
+    // optimal or none is.
+    std::optional<double> runnerUp;
+    std::optional<double> lead;
+};
+
+CoefficientStanding standingAt(const std::vector<HurwiczRange>& lines,
+                               const std::vector<CoefficientInterval>& intervals, double coefficient);
+
+}  // namespace qv

@@ -1,0 +1,126 @@
+#include "analysis/importance_whatif.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "analysis/optimum.h"
+
+namespace qv {
+
+ImportanceWhatIf::ImportanceWhatIf(std::vector<double> preferences, int criteria, std::vector<int> importances,
+                                   double coefficient)
+    : preferences_(std::move(preferences)),
+      importances_(std::move(importances)),
+      criteria_(criteria > 0 ? criteria : 0),
+      coefficient_(coefficient) {
+    alternatives_ = criteria_ > 0 ? static_cast<int>(preferences_.size() / static_cast<std::size_t>(criteria_)) : 0;
+    importances_.resize(static_cast<std::size_t>(criteria_), 0);
+    splits_.resize(static_cast<std::size_t>(alternatives_) * static_cast<std::size_t>(criteria_));
+    std::vector<double> weighted(static_cast<std::size_t>(criteria_));
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < alternatives_; ++k) {
+        const double* row = preferences_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_);
+        Split* splits = splits_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_);
+        for (int c = 0; c < criteria_; ++c)
+            weighted[static_cast<std::size_t>(c)] = weightedPreference(importances_[static_cast<std::size_t>(c)], row[c]);
+        HurwiczRange before;
+        for (int c = 0; c < criteria_; ++c) {
+            splits[c].before = before;
+            before.include(weighted[static_cast<std::size_t>(c)]);
+        }
+        // From the right, "<=" and ">=" keep the first of equal values, as
+        // the run's strict comparisons from the left do; of 0 and -0 the
+        // same one is then kept.
+        double laterMinimum = infinity, laterMaximum = -infinity;
+        for (int c = criteria_ - 1; c >= 0; --c) {
+            splits[c].laterMinimum = laterMinimum;
+            splits[c].laterMaximum = laterMaximum;
+            const double w = weighted[static_cast<std::size_t>(c)];
+            if (w <= laterMinimum) laterMinimum = w;
+            if (w >= laterMaximum) laterMaximum = w;
+        }
+    }
+}
+
+HurwiczRange ImportanceWhatIf::rangeWith(int alternative, int criterion, int importance) const {
+    const std::size_t at = static_cast<std::size_t>(alternative) * static_cast<std::size_t>(criteria_) +
+                           static_cast<std::size_t>(criterion);
+    const Split& split = splits_[at];
+    HurwiczRange range = split.before;
+    range.include(weightedPreference(importance, preferences_[at]));
+    if (split.laterMaximum > range.maximum) range.maximum = split.laterMaximum;
+    if (split.laterMinimum < range.minimum) range.minimum = split.laterMinimum;
+    return range;
+}
+
+std::vector<HurwiczRange> ImportanceWhatIf::rangesWith(int criterion, int importance) const {
+    std::vector<HurwiczRange> ranges;
+    if (criterion < 0 || criterion >= criteria_) return ranges;
+    ranges.reserve(static_cast<std::size_t>(alternatives_));
+    for (int k = 0; k < alternatives_; ++k) ranges.push_back(rangeWith(k, criterion, importance));
+    return ranges;
+}
+
+std::vector<double> ImportanceWhatIf::estimatesWith(int criterion, int importance) const {
+    std::vector<double> estimates;
+    if (criterion < 0 || criterion >= criteria_) return estimates;
+    estimates.reserve(static_cast<std::size_t>(alternatives_));
+    for (int k = 0; k < alternatives_; ++k) {
+        const HurwiczRange r = rangeWith(k, criterion, importance);
+        estimates.push_back(hurwiczEstimate(coefficient_, r.minimum, r.maximum));
+    }
+    return estimates;
+}
+
+std::vector<double> ImportanceWhatIf::sweep(int criterion) const {
+    std::vector<double> all;
+    if (criterion < 0 || criterion >= criteria_) return all;
+    all.reserve(static_cast<std::size_t>(kImportanceSteps) * static_cast<std::size_t>(alternatives_));
+    for (int v = 0; v < kImportanceSteps; ++v) {
+        const std::vector<double> estimates = estimatesWith(criterion, v);
+        all.insert(all.end(), estimates.begin(), estimates.end());
+    }
+    return all;
+}
+
+ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHost& host) {
+    ImportanceStability result;
+    const int criteria = whatIf.criteria();
+    {
+        std::vector<double> estimates;
+        // The current set: the fold of every criterion at its own importance.
+        if (criteria > 0) estimates = whatIf.estimatesWith(0, whatIf.importances()[0]);
+        result.currentSet = positionsOfBest(estimates);
+    }
+    for (int c = 0; c < criteria; ++c) {
+        host.processEvents();
+        CriterionStability s;
+        s.importance = whatIf.importances()[static_cast<std::size_t>(c)];
+        for (int v = 0; v < kImportanceSteps; ++v) {
+            std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
+            std::size_t index = 0;
+            while (index < s.sets.size() && s.sets[index] != set) ++index;
+            if (index == s.sets.size()) s.sets.push_back(std::move(set));
+            s.setAt[static_cast<std::size_t>(v)] = static_cast<int>(index);
+            const bool same = s.sets[index] == result.currentSet;
+            s.same[static_cast<std::size_t>(v)] = same;
+            if (same) {
+                if (!s.sameRuns.empty() && s.sameRuns.back().second == v - 1)
+                    s.sameRuns.back().second = v;
+                else
+                    s.sameRuns.emplace_back(v, v);
+            } else {
+                const int change = std::abs(v - s.importance);
+                if (!s.smallestChange || change < *s.smallestChange) s.smallestChange = change;
+            }
+        }
+        if (s.smallestChange && (!result.critical || *s.smallestChange <
+                                                          *result.criteria[static_cast<std::size_t>(*result.critical)].smallestChange))
+            result.critical = c;
+        result.criteria.push_back(std::move(s));
+        host.progressStep();
+    }
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,86 @@
+// The Hurwicz method with one criterion's importance changed, for the
+// considered alternatives of one calculation. A run folds every weighted
+// preference of an alternative into its minimum and maximum in criteria
+// order; here the folds before and after each criterion are kept, so that a
+// new importance of one criterion costs one weighted preference and two
+// comparisons per alternative, and gives the doubles a run on lists with
+// that importance written in would give.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "analysis/hurwicz.h"
+#include "analysis/methodhost.h"
+
+namespace qv {
+
+constexpr int kImportanceSteps = 101;  // the importances 0..100
+
+class ImportanceWhatIf {
+public:
+    ImportanceWhatIf() = default;
+    // `preferences`: the common-scale preferences (not weighted) of the
+    // considered alternatives, row by row, `criteria` per row;
+    // `importances`: CriterionImportance of every criterion.
+    ImportanceWhatIf(std::vector<double> preferences, int criteria, std::vector<int> importances,
+                     double coefficient);
+
+    int alternatives() const { return alternatives_; }
+    int criteria() const { return criteria_; }
+    double coefficient() const { return coefficient_; }
+    const std::vector<int>& importances() const { return importances_; }
+
+    // Minimum and maximum of every alternative with criterion `criterion`
+    // (0-based) at `importance`.
+    std::vector<HurwiczRange> rangesWith(int criterion, int importance) const;
+    // Their estimates at the coefficient.
+    std::vector<double> estimatesWith(int criterion, int importance) const;
+    // The estimates at every importance 0..100:
+    // result[importance * alternatives() + alternative].
+    std::vector<double> sweep(int criterion) const;
+
+private:
+    struct Split {
+        HurwiczRange before;  // the fold over the criteria before this one
+        double laterMinimum;  // the first lowest preference after it (+inf: none)
+        double laterMaximum;  // the first highest preference after it (-inf: none)
+    };
+    HurwiczRange rangeWith(int alternative, int criterion, int importance) const;
+
+    std::vector<double> preferences_;
+    std::vector<Split> splits_;  // [alternative * criteria + criterion]
+    std::vector<int> importances_;
+    int alternatives_ = 0;
+    int criteria_ = 0;
+    double coefficient_ = 0.0;
+};
+
+// For one criterion: at which integer importances a Hurwicz run names the
+// same optimal set as with the importances as they are.
+struct CriterionStability {
+    int importance = 0;                 // as the criterion holds it now
+    std::vector<std::vector<int>> sets;  // the distinct optimal sets met (positions of alternatives)
+    std::array<int, kImportanceSteps> setAt{};  // index into `sets` for every importance 0..100
+    std::array<bool, kImportanceSteps> same{};  // whether that set is the current one
+    std::vector<std::pair<int, int>> sameRuns;  // the runs of importances (first, last) with the current set
+    // The smallest change of the importance, to an integer from 0 to 100,
+    // that changes the optimal set; none when no importance does.
+    std::optional<int> smallestChange;
+};
+
+struct ImportanceStability {
+    std::vector<int> currentSet;  // positions, as a run names them now
+    std::vector<CriterionStability> criteria;
+    // The criterion (0-based) whose smallest change of importance changes
+    // the optimal set, the first on a tie; none when no change does.
+    std::optional<int> critical;
+};
+
+// Every criterion at every importance 0..100; pending events are processed
+// and the progress advanced once per criterion.
+ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHost& host);
+
+}  // namespace qv

@@ -1,0 +1,314 @@
+#include "analysis/robustness.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "analysis/linguistic.h"
+#include "analysis/optimum.h"
+#include "analysis/primary.h"
+#include "model/layout.h"
+#include "runtime/notfound.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+std::vector<int> firstDominators(const PreferenceTable& preferences, const std::vector<int>& rows) {
+    const int columns = preferences.columns;
+    // A dominating row has every preference at least as high, so its sum,
+    // added in the same order, is at least as high: a cheap test first.
+    std::vector<double> sums;
+    sums.reserve(rows.size());
+    for (const int r : rows) {
+        double sum = 0.0;
+        const double* p = preferences.row(r);
+        for (int c = 0; c < columns; ++c) sum += p[c];
+        sums.push_back(sum);
+    }
+    std::vector<int> dominators(rows.size(), -1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double* mine = preferences.row(rows[i]);
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            if (j == i || sums[j] < sums[i]) continue;
+            const double* other = preferences.row(rows[j]);
+            bool atLeast = true, better = false;
+            for (int c = 0; c < columns && atLeast; ++c) {
+                if (other[c] < mine[c]) atLeast = false;
+                else if (other[c] > mine[c]) better = true;
+            }
+            if (atLeast && better) {
+                dominators[i] = rows[j];
+                break;
+            }
+        }
+    }
+    return dominators;
+}
+
+std::vector<int> ranksOf(const std::vector<double>& values) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    std::vector<int> ranks;
+    ranks.reserve(values.size());
+    for (const double v : values)
+        ranks.push_back(static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), v, std::greater<>()) -
+                                         sorted.begin()) +
+                        1);
+    return ranks;
+}
+
+namespace {
+
+std::vector<int> ordinalsAt(const std::vector<int>& positions, const std::vector<int>& considered) {
+    std::vector<int> ordinals;
+    ordinals.reserve(positions.size());
+    for (const int k : positions) ordinals.push_back(considered[static_cast<std::size_t>(k)]);
+    return ordinals;
+}
+
+// The raw and common-scale preferences of every alternative on every
+// criterion, under all three conversions, read as the methods read them.
+struct Preferences {
+    std::vector<int> raw;  // row by row
+    std::array<PreferenceTable, kConversionCount> common;
+    int failedLookups = 0;
+};
+
+Preferences readPreferences(const Project& project, int n, int criteria, MethodHost& host) {
+    Preferences result;
+    const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria);
+    result.raw.resize(cells);
+    for (PreferenceTable& table : result.common) {
+        table.rows = n;
+        table.columns = criteria;
+        table.values.resize(cells);
+    }
+    CommonScale scale(project, Conversion::MinMax);
+    std::size_t at = 0;
+    for (int k = 1; k <= n; ++k) {
+        host.processEvents();
+        for (int l = 1; l <= criteria; ++l, ++at) {
+            const double v = project.AlternativeValue(k, l);
+            // Under "/100" the conversion reads the flag this lookup left.
+            const bool valueNotFound = NotFound;
+            bool failed = false;
+            for (int x = 0; x < kConversionCount; ++x) {
+                scale.setConversion(conversionAt(x));
+                NotFound = valueNotFound;
+                result.common[static_cast<std::size_t>(x)].values[at] = scale.CommonScalePreference(l, v);
+                failed = failed || NotFound;
+            }
+            result.raw[at] = scale.RawPreference(l, v);
+            if (failed) ++result.failedLookups;
+        }
+        host.progressStep();
+    }
+    return result;
+}
+
+void decidePrimary(ConversionOutcome& o, int n, int criteria) {
+    o.sums.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        PrimaryVerdict verdict;
+        const double* row = o.preferences.row(k);
+        for (int c = 0; c < criteria; ++c) verdict.include(row[c]);
+        o.sums[static_cast<std::size_t>(k)] = verdict.sum;
+        if (verdict.hasOne) o.pareto.push_back(k + 1);
+        if (verdict.average()) o.paretoAndAverage.push_back(k + 1);
+        if (verdict.paretoOptimal(criteria)) {
+            o.paretoOptimal.push_back(k + 1);
+            o.namedParetoOptimal = k + 1;
+        }
+    }
+}
+
+void rateByHurwicz(ConversionOutcome& o, const AnalysisSettings& settings, int criteria,
+                   const std::vector<int>& importances) {
+    o.ranges.reserve(o.considered.size());
+    for (const int a : o.considered) {
+        HurwiczRange range;
+        const double* row = o.preferences.row(a - 1);
+        for (int c = 0; c < criteria; ++c)
+            range.include(settings.useImportance
+                              ? weightedPreference(importances[static_cast<std::size_t>(c)], row[c])
+                              : row[c]);
+        o.ranges.push_back(range);
+    }
+    if (!settings.coefficient) return;
+    o.estimates.reserve(o.ranges.size());
+    for (const HurwiczRange& r : o.ranges) o.estimates.push_back(hurwiczEstimate(*settings.coefficient, r.minimum, r.maximum));
+    o.hurwiczOptimal = ordinalsAt(positionsOfBest(o.estimates), o.considered);
+}
+
+void rateLinguistically(ConversionOutcome& o, int criteria, MethodHost& host) {
+    const int n = static_cast<int>(o.considered.size());
+    std::vector<std::uint8_t> terms(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
+    for (int c = 0; c < criteria; ++c)
+        for (int k = 0; k < n; ++k)
+            terms[static_cast<std::size_t>(c) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(linguistic::termOf(o.preferences.at(o.considered[static_cast<std::size_t>(k)] - 1, c)));
+    o.degrees = linguistic::degreesOfPreferability(terms, n, criteria, host);
+    o.largestDegree = bestFromZero(o.degrees);
+    o.linguisticOptimal = ordinalsAt(positionsOfBest(o.degrees, o.largestDegree), o.considered);
+}
+
+void fillSummary(DecisionAnalysis& d, const Project& project, int n) {
+    const ConversionOutcome& o = d.current();
+    std::vector<int> position(static_cast<std::size_t>(n) + 1, -1);
+    for (std::size_t k = 0; k < o.considered.size(); ++k)
+        if (position[static_cast<std::size_t>(o.considered[k])] < 0)
+            position[static_cast<std::size_t>(o.considered[k])] = static_cast<int>(k);
+
+    std::vector<int> rows;
+    rows.reserve(o.considered.size());
+    for (const int a : o.considered) rows.push_back(a - 1);
+    const std::vector<int> dominators = firstDominators(o.preferences, rows);
+    const std::vector<int> hurwiczRanks = ranksOf(o.estimates);
+    const std::vector<int> linguisticRanks = ranksOf(o.degrees);
+
+    d.summary.resize(static_cast<std::size_t>(n));
+    for (int a = 1; a <= n; ++a) {
+        AlternativeSummary& s = d.summary[static_cast<std::size_t>(a - 1)];
+        s.ordinal = a;
+        s.name = project.AlternativeName(a);
+        s.inPareto = std::binary_search(o.pareto.begin(), o.pareto.end(), a);
+        s.inParetoAndAverage = std::binary_search(o.paretoAndAverage.begin(), o.paretoAndAverage.end(), a);
+        const int k = position[static_cast<std::size_t>(a)];
+        s.considered = k >= 0;
+        if (!s.considered) continue;
+        const std::size_t at = static_cast<std::size_t>(k);
+        s.dominated = dominators[at] >= 0;
+        s.dominatedBy = s.dominated ? dominators[at] + 1 : 0;
+        if (at < o.estimates.size()) {
+            s.estimate = o.estimates[at];
+            s.hurwiczRank = hurwiczRanks[at];
+        }
+        if (at < o.degrees.size()) {
+            s.degree = o.degrees[at];
+            s.linguisticRank = linguisticRanks[at];
+        }
+    }
+}
+
+void fillGrid(DecisionAnalysis& d) {
+    for (int x = 0; x < kConversionCount; ++x) {
+        const ConversionOutcome& o = d.outcomes[static_cast<std::size_t>(x)];
+        auto& row = d.grid.cells[static_cast<std::size_t>(x)];
+        GridCell& primary = row[static_cast<std::size_t>(Method::Primary)];
+        primary.available = true;
+        if (o.namedParetoOptimal != 0) primary.optimal = {o.namedParetoOptimal};
+        GridCell& hurwicz = row[static_cast<std::size_t>(Method::Hurwicz)];
+        hurwicz.available = d.settings.coefficient.has_value();
+        hurwicz.optimal = o.hurwiczOptimal;
+        GridCell& linguistic = row[static_cast<std::size_t>(Method::Linguistic)];
+        linguistic.available = true;
+        linguistic.optimal = o.linguisticOptimal;
+    }
+    const auto& currentRow = d.grid.cells[static_cast<std::size_t>(indexOf(d.settings.conversion))];
+    d.grid.holdsUnderAllConversions = true;
+    for (auto& row : d.grid.cells)
+        for (int m = 0; m < kMethodCount; ++m) {
+            GridCell& cell = row[static_cast<std::size_t>(m)];
+            cell.agrees = !cell.available || cell.optimal == currentRow[static_cast<std::size_t>(m)].optimal;
+            if (!cell.agrees) d.grid.holdsUnderAllConversions = false;
+        }
+}
+
+void fillRemarks(DecisionAnalysis& d, const std::vector<int>& raw, int n, int criteria) {
+    const ConversionOutcome& o = d.current();
+    for (int c = 0; c < criteria; ++c) {
+        DataRemark outside{RemarkKind::OutOfScale, c + 1, {}, {}};
+        bool aboveZero = false;
+        for (int k = 0; k < n; ++k) {
+            const int r = raw[static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria) + static_cast<std::size_t>(c)];
+            if (r < 0 || r > 100) {
+                outside.alternatives.push_back(k + 1);
+                outside.rawPreferences.push_back(r);
+            }
+            if (r > 0) aboveZero = true;
+        }
+        if (!outside.alternatives.empty()) d.remarks.push_back(std::move(outside));
+        if (n > 0 && !aboveZero) d.remarks.push_back({RemarkKind::NothingAboveZero, c + 1, {}, {}});
+        if (o.considered.size() >= 2) {
+            const double first = o.preferences.at(o.considered.front() - 1, c);
+            const bool same = std::all_of(o.considered.begin(), o.considered.end(),
+                                          [&](int a) { return o.preferences.at(a - 1, c) == first; });
+            if (same) d.remarks.push_back({RemarkKind::SameForAll, c + 1, {}, {}});
+        }
+        if (d.settings.useImportance && !d.importances.empty() && d.importances[static_cast<std::size_t>(c)] == 0)
+            d.remarks.push_back({RemarkKind::ZeroImportance, c + 1, {}, {}});
+    }
+}
+
+}  // namespace
+
+DecisionAnalysis analyseDecision(const Project& project, const AnalysisSettings& settings,
+                                 const std::vector<std::string>& primaryText, MethodHost& host) {
+    DecisionAnalysis d;
+    d.settings = settings;
+    const int n = project.AlternativesCount();
+    const int criteria = project.CriteriaCount();
+    d.criteriaCount = criteria;
+    for (int c = 0; c < criteria; ++c)
+        d.criterionNames.push_back(trim(leftChars(project.criteria.root(static_cast<std::size_t>(c))->text(), layout::kNameWidth)));
+
+    const std::vector<int> currentConsidered = ConsideredAlternatives(project, settings.choice, primaryText);
+    const bool importanceAnalysed = settings.useImportance && settings.coefficient && criteria > 0;
+    host.progressStart(n + 2 * kConversionCount + (importanceAnalysed ? criteria : 0));
+
+    Preferences preferences = readPreferences(project, n, criteria, host);
+    d.failedLookups = preferences.failedLookups;
+
+    // Importances are read only when they are used, as the Hurwicz runs do.
+    if (settings.useImportance)
+        for (int c = 1; c <= criteria; ++c) {
+            d.importances.push_back(project.CriterionImportance(c));
+            if (NotFound) ++d.failedLookups;
+        }
+
+    for (int x = 0; x < kConversionCount; ++x) {
+        ConversionOutcome& o = d.outcomes[static_cast<std::size_t>(x)];
+        o.conversion = conversionAt(x);
+        o.preferences = std::move(preferences.common[static_cast<std::size_t>(x)]);
+        decidePrimary(o, n, criteria);
+        if (o.conversion == settings.conversion)
+            o.considered = currentConsidered;
+        else if (settings.choice == ConsideredChoice::Pareto)
+            o.considered = o.pareto;
+        else if (settings.choice == ConsideredChoice::ParetoAndAverage)
+            o.considered = o.paretoAndAverage;
+        else
+            o.considered = ConsideredAlternatives(project, ConsideredChoice::All, primaryText);
+        rateByHurwicz(o, settings, criteria, d.importances);
+        host.progressStep();
+        rateLinguistically(o, criteria, host);
+        host.progressStep();
+    }
+
+    fillSummary(d, project, n);
+    fillGrid(d);
+
+    const ConversionOutcome& current = d.current();
+    d.coefficient.lines = current.ranges;
+    d.coefficient.intervals = coefficientIntervals(current.ranges);
+    if (settings.coefficient)
+        d.coefficient.current = standingAt(current.ranges, d.coefficient.intervals, *settings.coefficient);
+    for (CoefficientInterval& interval : d.coefficient.intervals)
+        interval.optimal = ordinalsAt(interval.optimal, current.considered);
+
+    if (importanceAnalysed) {
+        std::vector<double> rows;
+        rows.reserve(current.considered.size() * static_cast<std::size_t>(criteria));
+        for (const int a : current.considered) {
+            const double* row = current.preferences.row(a - 1);
+            rows.insert(rows.end(), row, row + criteria);
+        }
+        d.whatIf = ImportanceWhatIf(std::move(rows), criteria, d.importances, *settings.coefficient);
+        d.importance = importanceStability(d.whatIf, host);
+    }
+
+    fillRemarks(d, preferences.raw, n, criteria);
+    if (d.failedLookups > 0) host.algorithmicError();
+    return d;
+}
+
+}  // namespace qv
