@@ -1,0 +1,530 @@
+#include "platform/chart.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/fonts.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
+
+namespace qv {
+
+QColor chartColour(int index) {
+    static const std::array<QColor, ChartPaletteSize> palette = {
+        QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),   QColor(214, 39, 40),
+        QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(188, 189, 34),
+        QColor(23, 190, 207),  QColor(127, 127, 127), QColor(0, 0, 0)};
+    const int n = static_cast<int>(palette.size());
+    return palette[static_cast<std::size_t>(((index % n) + n) % n)];
+}
+
+QFont chartFont() { return dialogFont(); }
+
+QString tickLabel(double value) { return toQString(floatToStr(value)); }
+
+// ---- ticks and mappings ---------------------------------------------------
+
+namespace {
+
+// Multiples of the step mantissa * 10^exponent inside [lo, hi]; empty when
+// there would be more than `limit`. Each is formed as an integer times or
+// divided by an exact power of ten, so that 0,6 is the double nearest 0.6
+// and not 3 * 0.2.
+std::vector<double> multiplesInside(double lo, double hi, double mantissa, int exponent, int limit) {
+    const double power = std::pow(10.0, std::abs(exponent));
+    const double step = exponent < 0 ? mantissa / power : mantissa * power;
+    if (!std::isfinite(step) || !(step > 0.0)) return {};
+    const double first = std::ceil(lo / step - 1e-9);
+    const double last = std::floor(hi / step + 1e-9);
+    if (!std::isfinite(first) || !std::isfinite(last) || last - first > limit) return {};
+    std::vector<double> ticks;
+    const int count = last >= first ? static_cast<int>(last - first) + 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        const double units = (first + i) * mantissa;
+        double v = exponent < 0 ? units / power : units * power;
+        if (std::fabs(v) < step * 1e-9) v = 0.0;
+        v = std::clamp(v, lo, hi);
+        // A step below the last place of lo repeats values.
+        if (ticks.empty() || v != ticks.back()) ticks.push_back(v);
+    }
+    return ticks;
+}
+
+}  // namespace
+
+std::vector<double> niceTicks(double lo, double hi, int maxCount) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return {};
+    if (lo > hi) std::swap(lo, hi);
+    if (lo == hi) return {lo};
+    maxCount = std::clamp(maxCount, 2, 100);
+    // Divided before subtracted: the span of the widest range overflows.
+    const double raw = hi / (maxCount - 1) - lo / (maxCount - 1);
+    if (!(raw > 0.0)) return {lo, hi};  // narrower than the last place
+    // raw is a positive finite double: its decimal exponent is within +-330.
+    int exponent = static_cast<int>(std::floor(std::log10(raw)));
+    static constexpr double kMantissas[] = {1.0, 2.0, 5.0, 10.0};
+    int m = 0;
+    const double magnitude = std::pow(10.0, exponent);
+    while (m < 3 && kMantissas[m] * magnitude < raw * (1.0 - 1e-12)) ++m;
+    // The smallest 1-2-5 step that keeps to maxCount; a few finer ones where
+    // that leaves fewer than two ticks in the range.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<double> ticks = multiplesInside(lo, hi, kMantissas[m], exponent, 4 * maxCount);
+        if (ticks.size() >= 2) return ticks;
+        if (m == 0) {
+            m = 2;
+            --exponent;
+        } else {
+            --m;
+        }
+    }
+    return {lo, hi};
+}
+
+std::pair<double, double> axisRange(const ChartAxis& axis) {
+    if (axis.isCategory()) return {-0.5, static_cast<double>(axis.categories.size()) - 0.5};
+    double lo = axis.min, hi = axis.max;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return {0.0, 1.0};
+    if (lo > hi) std::swap(lo, hi);
+    if (lo == hi) {
+        const double pad = std::max(std::fabs(lo) * 0.1, 0.5);
+        return {lo - pad, hi + pad};
+    }
+    return {lo, hi};
+}
+
+namespace {
+// Pixels far outside any device, yet well inside what the paint engines
+// convert to their fixed-point coordinates.
+constexpr double kPixelLimit = 1e6;
+}  // namespace
+
+double ValueMapping::toPixel(double value) const {
+    if (std::isnan(value)) return p0;
+    const double span = v1 - v0;
+    if (!(span != 0.0) || !std::isfinite(span)) return (p0 + p1) / 2;
+    const double p = p0 + (value - v0) / span * (p1 - p0);
+    if (std::isnan(p)) return p0;
+    return std::clamp(p, -kPixelLimit, kPixelLimit);
+}
+
+double ValueMapping::toValue(double pixel) const {
+    const double span = p1 - p0;
+    if (span == 0.0) return v0;
+    return v0 + (pixel - p0) / span * (v1 - v0);
+}
+
+// ---- layout ---------------------------------------------------------------
+
+namespace {
+
+constexpr double kMargin = 8.0;
+constexpr double kTick = 4.0;
+constexpr double kGap = 4.0;
+constexpr double kSwatch = 22.0;
+constexpr double kPixelsPerXTick = 80.0;
+constexpr double kPixelsPerYTick = 40.0;
+
+int tickCount(double pixels, double perTick) {
+    return std::clamp(static_cast<int>(std::clamp(pixels / perTick, 0.0, 100.0)), 2, 11);
+}
+
+struct Layout {
+    QRectF area;
+    QRectF plot;
+    QRectF titleBox;
+    QRectF legendBox;
+    std::vector<double> xTicks, yTicks;  // numeric axes only
+    int xEvery = 1;                       // category axes: every n-th label shown
+    int yEvery = 1;
+    bool xVertical = false;               // x category labels turned upright
+    double xLabelHeight = 0.0;
+    double yLabelWidth = 0.0;
+};
+
+double widestText(const QFontMetricsF& fm, const QStringList& texts, double cap) {
+    double w = 0.0;
+    for (const QString& t : texts) {
+        w = std::max(w, fm.horizontalAdvance(t));
+        if (w >= cap) return cap;
+    }
+    return w;
+}
+
+QStringList tickTexts(const std::vector<double>& ticks) {
+    QStringList out;
+    for (double t : ticks) out << tickLabel(t);
+    return out;
+}
+
+// Every n-th of `count` categories labelled so that labels `size` apart fit
+// into slots `slot` pixels wide.
+int labelEvery(double slot, double size, qsizetype count) {
+    if (!(slot > 0.0)) return static_cast<int>(std::max<qsizetype>(count, 1));
+    const double every = std::ceil((size + 4.0) / slot);
+    return static_cast<int>(std::clamp(every, 1.0, static_cast<double>(std::max<qsizetype>(count, 1))));
+}
+
+Layout computeLayout(const Chart& chart, const QRectF& area) {
+    const QFontMetricsF fm(chartFont());
+    const double line = fm.height();
+    Layout l;
+    l.area = area;
+    QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (!chart.title.isEmpty()) {
+        l.titleBox = QRectF(inner.left(), inner.top(), inner.width(), line + kGap);
+        inner.setTop(inner.top() + line + 2 * kGap);
+    }
+    if (!chart.legend.empty()) {
+        QStringList texts;
+        for (const auto& e : chart.legend) texts << e.text;
+        const double w = std::min(kSwatch + 2 * kGap + widestText(fm, texts, inner.width()), inner.width() / 3);
+        l.legendBox = QRectF(inner.right() - w, inner.top(), w, inner.height());
+        inner.setRight(inner.right() - w - 2 * kGap);
+    }
+    const double xTitle = chart.x.title.isEmpty() ? 0.0 : line + kGap;
+    const double yTitle = chart.y.title.isEmpty() ? 0.0 : line + kGap;
+    const double topRoom = line / 2;  // for the upper half of the top tick label
+
+    // The x labels' height decides the plot's height, which decides the y
+    // ticks and their width, which decides the plot's width and whether the
+    // x category labels fit across; upright labels take a second pass.
+    const double xCategoryWidth = widestText(fm, chart.x.categories, inner.height() * 0.3);
+    for (int pass = 0; pass < 2; ++pass) {
+        l.xLabelHeight = l.xVertical ? xCategoryWidth : line;
+        const double bottom = inner.bottom() - xTitle - l.xLabelHeight - kTick - kGap;
+        const double top = inner.top() + topRoom;
+        const double height = std::max(bottom - top, 1.0);
+        if (chart.y.isCategory()) {
+            l.yLabelWidth = widestText(fm, chart.y.categories, inner.width() / 4);
+            l.yEvery = labelEvery(height / static_cast<double>(chart.y.categories.size()), line,
+                                  chart.y.categories.size());
+        } else {
+            const auto [lo, hi] = axisRange(chart.y);
+            l.yTicks = niceTicks(lo, hi, tickCount(height, kPixelsPerYTick));
+            l.yLabelWidth = widestText(fm, tickTexts(l.yTicks), inner.width() / 4);
+        }
+        double left = inner.left() + yTitle + l.yLabelWidth + kTick + kGap;
+        double right = inner.right();
+        if (!chart.x.isCategory()) {
+            // Room for the half of the last tick label beyond the plot.
+            const auto [lo, hi] = axisRange(chart.x);
+            const QStringList ends = {tickLabel(lo), tickLabel(hi)};
+            right -= std::min(widestText(fm, ends, inner.width() / 4) / 2, inner.width() / 8);
+        }
+        const double width = std::max(right - left, 1.0);
+        l.plot = QRectF(left, top, width, height);
+        if (chart.x.isCategory()) {
+            const double slot = width / static_cast<double>(chart.x.categories.size());
+            if (pass == 0 && xCategoryWidth + 4.0 > slot && xCategoryWidth > line) {
+                l.xVertical = true;
+                continue;
+            }
+            l.xEvery = labelEvery(slot, l.xVertical ? line : xCategoryWidth, chart.x.categories.size());
+        } else {
+            const auto [lo, hi] = axisRange(chart.x);
+            l.xTicks = niceTicks(lo, hi, tickCount(width, kPixelsPerXTick));
+        }
+        break;
+    }
+    return l;
+}
+
+// ---- painting -------------------------------------------------------------
+
+QPen seriesPen(int colour, Emphasis emphasis) {
+    QColor c = chartColour(colour);
+    double width = 1.5;
+    switch (emphasis) {
+        case Emphasis::Normal: break;
+        case Emphasis::Bold: width = 3.5; break;
+        case Emphasis::Faint:
+            c.setAlpha(60);
+            width = 1.0;
+            break;
+    }
+    QPen pen(c, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+bool finitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, const ValueMapping& xm,
+                      const ValueMapping& ym) {
+    const QFontMetricsF fm(painter.font());
+    const QRectF& plot = l.plot;
+    const QPen gridPen(QColor(225, 225, 225), 1.0);
+    const QPen axisPen(QColor(60, 60, 60), 1.0);
+    const double line = fm.height();
+
+    // x axis: numeric ticks or category labels.
+    if (chart.x.isCategory()) {
+        const auto& cats = chart.x.categories;
+        for (qsizetype k = 0; k < cats.size(); k += l.xEvery) {
+            const double px = xm.toPixel(static_cast<double>(k));
+            painter.setPen(axisPen);
+            painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + kTick));
+            const double slot = plot.width() / static_cast<double>(cats.size()) * l.xEvery;
+            if (l.xVertical) {
+                const QString text = fm.elidedText(cats[k], Qt::ElideRight, l.xLabelHeight);
+                painter.save();
+                painter.translate(px + fm.ascent() / 2 - fm.descent() / 2, plot.bottom() + kTick + kGap);
+                painter.rotate(-90);
+                painter.drawText(QPointF(-fm.horizontalAdvance(text), 0), text);
+                painter.restore();
+            } else {
+                const QString text = fm.elidedText(cats[k], Qt::ElideRight, std::max(slot - 4.0, line));
+                painter.drawText(QRectF(px - slot / 2, plot.bottom() + kTick + kGap / 2, slot, line),
+                                 Qt::AlignHCenter | Qt::AlignTop, text);
+            }
+        }
+    } else {
+        for (double t : l.xTicks) {
+            const double px = xm.toPixel(t);
+            painter.setPen(gridPen);
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            painter.setPen(axisPen);
+            painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + kTick));
+            const QString text = tickLabel(t);
+            const double w = fm.horizontalAdvance(text);
+            painter.drawText(QRectF(px - w / 2 - 2, plot.bottom() + kTick + kGap / 2, w + 4, line),
+                             Qt::AlignHCenter | Qt::AlignTop, text);
+        }
+    }
+
+    // y axis.
+    const QRectF labels(plot.left() - kTick - kGap - l.yLabelWidth, 0, l.yLabelWidth, line);
+    if (chart.y.isCategory()) {
+        const auto& cats = chart.y.categories;
+        for (qsizetype k = 0; k < cats.size(); k += l.yEvery) {
+            const double py = ym.toPixel(static_cast<double>(k));
+            painter.setPen(axisPen);
+            painter.drawLine(QPointF(plot.left() - kTick, py), QPointF(plot.left(), py));
+            const QString text = fm.elidedText(cats[k], Qt::ElideRight, l.yLabelWidth + 1);
+            painter.drawText(labels.translated(0, py - line / 2), Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    } else {
+        for (double t : l.yTicks) {
+            const double py = ym.toPixel(t);
+            painter.setPen(gridPen);
+            painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+            painter.setPen(axisPen);
+            painter.drawLine(QPointF(plot.left() - kTick, py), QPointF(plot.left(), py));
+            painter.drawText(labels.translated(-2, py - line / 2).adjusted(-2, 0, 2, 0),
+                             Qt::AlignRight | Qt::AlignVCenter, tickLabel(t));
+        }
+    }
+
+    // Axis titles: x centred below, y upright at the left.
+    painter.setPen(axisPen);
+    if (!chart.x.title.isEmpty()) {
+        const QRectF box(plot.left(), l.area.bottom() - kMargin - line, plot.width(), line);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter,
+                         fm.elidedText(chart.x.title, Qt::ElideRight, box.width()));
+    }
+    if (!chart.y.title.isEmpty()) {
+        painter.save();
+        painter.translate(l.area.left() + kMargin, plot.center().y());
+        painter.rotate(-90);
+        const QRectF box(-plot.height() / 2, 0, plot.height(), line);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop,
+                         fm.elidedText(chart.y.title, Qt::ElideRight, box.width()));
+        painter.restore();
+    }
+}
+
+void drawBars(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm,
+              const ValueMapping& ym) {
+    if (chart.bars.empty()) return;
+    const double slot = std::fabs(xm.toPixel(1.0) - xm.toPixel(0.0));
+    const double width = std::max(slot * 0.7, 1.0);
+    const auto [ylo, yhi] = ym.v0 < ym.v1 ? std::pair(ym.v0, ym.v1) : std::pair(ym.v1, ym.v0);
+    const double base = ym.toPixel(std::clamp(0.0, ylo, yhi));
+    painter.setPen(Qt::NoPen);
+    for (std::size_t k = 0; k < chart.bars.size(); ++k) {
+        const ChartBar& bar = chart.bars[k];
+        if (!std::isfinite(bar.value)) continue;
+        const double px = xm.toPixel(static_cast<double>(k));
+        const double top = ym.toPixel(bar.value);
+        QRectF r(QPointF(px - width / 2, std::min(top, base)), QPointF(px + width / 2, std::max(top, base)));
+        painter.fillRect(r.intersected(l.plot), chartColour(bar.colour));
+    }
+}
+
+void drawIntervalRows(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm,
+                      const ValueMapping& ym) {
+    if (chart.rows.empty()) return;
+    const double slot = std::fabs(ym.toPixel(1.0) - ym.toPixel(0.0));
+    const double band = std::clamp(slot * 0.6, 1.0, 18.0);
+    for (std::size_t k = 0; k < chart.rows.size(); ++k) {
+        const ChartIntervalRow& row = chart.rows[k];
+        const double py = ym.toPixel(static_cast<double>(k));
+        for (const auto& [from, to] : row.runs) {
+            if (!std::isfinite(from) || !std::isfinite(to)) continue;
+            double a = xm.toPixel(std::min(from, to)), b = xm.toPixel(std::max(from, to));
+            if (a > b) std::swap(a, b);
+            if (b - a < 3.0) {  // a single value stays visible
+                const double mid = (a + b) / 2;
+                a = mid - 1.5;
+                b = mid + 1.5;
+            }
+            painter.fillRect(QRectF(a, py - band / 2, b - a, band).intersected(l.plot), chartColour(row.colour));
+        }
+        if (std::isfinite(row.current)) {
+            const double px = xm.toPixel(row.current);
+            painter.setPen(QPen(chartColour(ChartBlack), 2.0));
+            painter.drawLine(QPointF(px, py - band / 2 - 3), QPointF(px, py + band / 2 + 3));
+        }
+    }
+}
+
+// Each line in one stroke: a polyline per unbroken run of finite points.
+void drawLines(QPainter& painter, const Chart& chart, const ValueMapping& xm, const ValueMapping& ym) {
+    QPolygonF poly;
+    for (Emphasis pass : {Emphasis::Faint, Emphasis::Normal, Emphasis::Bold}) {
+        painter.setRenderHint(QPainter::Antialiasing, pass != Emphasis::Faint);
+        for (const ChartLine& series : chart.lines) {
+            if (series.emphasis != pass || series.points.empty()) continue;
+            painter.setPen(seriesPen(series.colour, series.emphasis));
+            poly.clear();
+            auto flush = [&] {
+                if (poly.size() == 1) painter.drawPoint(poly.front());
+                else if (poly.size() > 1) painter.drawPolyline(poly);
+                poly.clear();
+            };
+            for (const QPointF& p : series.points) {
+                if (!finitePoint(p)) {
+                    flush();
+                    continue;
+                }
+                poly.append(QPointF(xm.toPixel(p.x()), ym.toPixel(p.y())));
+            }
+            flush();
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
+    const QFontMetricsF fm(painter.font());
+    for (const ChartMarker& m : chart.markers) {
+        if (!std::isfinite(m.x)) continue;
+        const double px = xm.toPixel(m.x);
+        if (px < l.plot.left() - 0.5 || px > l.plot.right() + 0.5) continue;
+        QPen pen(chartColour(m.colour), 1.5);
+        if (m.dashed) pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(px, l.plot.top()), QPointF(px, l.plot.bottom()));
+        if (m.label.isEmpty()) continue;
+        const double w = fm.horizontalAdvance(m.label) + 2;
+        const double x = px + 3 + w <= l.plot.right() ? px + 3 : px - 3 - w;
+        painter.drawText(QRectF(x, l.plot.top() + 1, w, fm.height()), Qt::AlignLeft | Qt::AlignTop, m.label);
+    }
+}
+
+void drawPointLabels(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm,
+                     const ValueMapping& ym) {
+    const QFontMetricsF fm(painter.font());
+    for (const ChartPointLabel& p : chart.pointLabels) {
+        if (!finitePoint(p.at)) continue;
+        const QPointF at(xm.toPixel(p.at.x()), ym.toPixel(p.at.y()));
+        if (!l.plot.adjusted(-1, -1, 1, 1).contains(at)) continue;
+        const QColor c = chartColour(p.colour);
+        painter.setPen(QPen(Qt::white, 1.0));
+        painter.setBrush(c);
+        painter.drawEllipse(at, 3.5, 3.5);
+        painter.setBrush(Qt::NoBrush);
+        if (p.text.isEmpty()) continue;
+        // Above and to the right of the dot, moved inside the plot.
+        const double w = fm.horizontalAdvance(p.text) + 2, h = fm.height();
+        QRectF box(at.x() + 5, at.y() - 5 - h, w, h);
+        if (box.right() > l.plot.right()) box.moveRight(at.x() - 5);
+        if (box.top() < l.plot.top()) box.moveTop(at.y() + 5);
+        painter.fillRect(box, QColor(255, 255, 255, 200));
+        painter.setPen(c);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, p.text);
+    }
+}
+
+void drawLegend(QPainter& painter, const Chart& chart, const Layout& l) {
+    const QFontMetricsF fm(painter.font());
+    const double line = fm.height() + 2;
+    double y = l.plot.top();
+    for (const ChartLegendEntry& e : chart.legend) {
+        if (y + line > l.legendBox.bottom()) break;
+        const double mid = y + line / 2;
+        painter.setPen(seriesPen(e.colour, e.emphasis == Emphasis::Faint ? Emphasis::Normal : e.emphasis));
+        painter.drawLine(QPointF(l.legendBox.left(), mid), QPointF(l.legendBox.left() + kSwatch, mid));
+        painter.setPen(QColor(40, 40, 40));
+        const QRectF textBox(l.legendBox.left() + kSwatch + kGap, y, l.legendBox.width() - kSwatch - kGap, line);
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         fm.elidedText(e.text, Qt::ElideRight, textBox.width()));
+        y += line;
+    }
+}
+
+}  // namespace
+
+QRectF plotRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).plot; }
+
+ValueMapping xMapping(const Chart& chart, const QRectF& plot) {
+    const auto [lo, hi] = axisRange(chart.x);
+    return {lo, hi, plot.left(), plot.right()};
+}
+
+ValueMapping yMapping(const Chart& chart, const QRectF& plot) {
+    const auto [lo, hi] = axisRange(chart.y);
+    if (chart.y.isCategory()) return {lo, hi, plot.top(), plot.bottom()};
+    return {lo, hi, plot.bottom(), plot.top()};
+}
+
+void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
+    if (!area.isValid()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(chartFont());
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+
+    const Layout l = computeLayout(chart, area);
+    const ValueMapping xm = xMapping(chart, l.plot);
+    const ValueMapping ym = yMapping(chart, l.plot);
+
+    drawGridAndTicks(painter, l, chart, xm, ym);
+
+    painter.save();
+    painter.setClipRect(l.plot.adjusted(-2, -2, 2, 2));
+    drawBars(painter, chart, l, xm, ym);
+    drawIntervalRows(painter, chart, l, xm, ym);
+    drawLines(painter, chart, xm, ym);
+    drawMarkers(painter, chart, l, xm);
+    drawPointLabels(painter, chart, l, xm, ym);
+    painter.restore();
+
+    painter.setPen(QPen(QColor(60, 60, 60), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(l.plot);
+
+    if (!chart.title.isEmpty()) {
+        QFont bold = chartFont();
+        bold.setBold(true);
+        painter.setFont(bold);
+        const QFontMetricsF fm(bold);
+        painter.drawText(l.titleBox, Qt::AlignHCenter | Qt::AlignVCenter,
+                         fm.elidedText(chart.title, Qt::ElideRight, l.titleBox.width()));
+        painter.setFont(chartFont());
+    }
+    drawLegend(painter, chart, l);
+    painter.restore();
+}
+
+}  // namespace qv

@@ -1,0 +1,168 @@
+// Charts drawn with QPainter: a chart is plain data (axes, series, markers,
+// labels, a legend), and one paint function draws it onto any paint device,
+// so the same code paints a window, a PNG image and a PDF page.
+//
+// Texts of a chart are QString: a chart lives in the window layer, and the
+// core's CP1251 texts reach it through toQString (platform/text_edge.h).
+// Numbers on the axes are written as the program writes numbers (floatToStr,
+// the user's decimal separator).
+//
+// Example, the coefficient chart: one straight line per alternative over
+// x in [0, 1], the upper envelope bold, a marker at the current value.
+//
+//   Chart c;
+//   c.title = QStringLiteral("Оценки по критерию Гурвица");
+//   c.x = {QStringLiteral("Коэффициент"), 0.0, 1.0};
+//   c.y = {QStringLiteral("Оценка"), 0.0, 1.0};
+//   for (int i = 0; i < n; ++i)
+//       c.lines.push_back({{{0.0, max[i]}, {1.0, min[i]}}, i});
+//   c.lines.push_back({envelopePoints, ChartBlack, Emphasis::Bold});
+//   c.markers.push_back({0.3, QStringLiteral("0,3")});
+//   c.pointLabels.push_back({{0.42, 0.61}, QStringLiteral("0,42")});
+//   c.legend.push_back({QStringLiteral("Огибающая"), ChartBlack, Emphasis::Bold});
+//   chartView->setChart(std::move(c));
+//
+// Categories: an axis with `categories` places category k at position k
+// (from left to right across, from top to bottom up the side), so that a
+// line's point {k, value} or bars[k] belongs to categories[k].
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace qv {
+
+// The fixed palette: distinct colours that stay apart in print as well.
+// Any int is a valid colour index (taken modulo the palette's size).
+enum ChartColour : int {
+    ChartBlue, ChartOrange, ChartGreen, ChartRed, ChartPurple,
+    ChartBrown, ChartPink, ChartOlive, ChartCyan, ChartGrey, ChartBlack,
+    ChartPaletteSize
+};
+QColor chartColour(int index);
+
+// How a series stands out: normal, bold (highlighted) or faint (one of many
+// in the background).
+enum class Emphasis { Normal, Bold, Faint };
+
+struct ChartAxis {
+    QString title;
+    double min = 0.0;  // the range shown; unused on a category axis
+    double max = 1.0;
+    QStringList categories;  // non-empty: a category axis
+    bool isCategory() const { return !categories.isEmpty(); }
+};
+
+// A polyline through points in axis values, drawn in one stroke.
+// A point with a coordinate that is not finite breaks the line there.
+struct ChartLine {
+    std::vector<QPointF> points;
+    int colour = ChartBlue;
+    Emphasis emphasis = Emphasis::Normal;
+};
+
+// A vertical bar from 0 to `value` at x category k (the k-th bar).
+struct ChartBar {
+    double value = 0.0;
+    int colour = ChartBlue;
+};
+
+// A horizontal row at y category k (the k-th row): separate runs
+// [from, to] of x values filled, and optionally the current x value marked.
+// A run of one value (from == to) is still drawn a few pixels wide.
+struct ChartIntervalRow {
+    std::vector<std::pair<double, double>> runs;
+    double current = std::numeric_limits<double>::quiet_NaN();  // NaN: none
+    int colour = ChartBlue;
+};
+
+// A vertical line across the plot at x, with an optional label at its top.
+struct ChartMarker {
+    double x = 0.0;
+    QString label;
+    int colour = ChartRed;
+    bool dashed = false;
+};
+
+// A dot at a point with a text beside it.
+struct ChartPointLabel {
+    QPointF at;
+    QString text;
+    int colour = ChartBlack;
+};
+
+struct ChartLegendEntry {
+    QString text;
+    int colour = ChartBlue;
+    Emphasis emphasis = Emphasis::Normal;
+};
+
+struct Chart {
+    QString title;
+    ChartAxis x;
+    ChartAxis y;
+    std::vector<ChartLine> lines;  // drawn faint first, then normal, then bold
+    std::vector<ChartBar> bars;
+    std::vector<ChartIntervalRow> rows;
+    std::vector<ChartMarker> markers;
+    std::vector<ChartPointLabel> pointLabels;
+    std::vector<ChartLegendEntry> legend;  // drawn to the right of the plot
+};
+
+// ---- geometry -----------------------------------------------------------
+
+// Tick values inside [lo, hi] (either order) on a 1-2-5 step (1, 2 or 5 times
+// a power of ten), the smallest such step that keeps their number within
+// `maxCount`, and always at least two ticks (with a maxCount below 6 a finer
+// step may then exceed it). Equal ends give that one value, a range narrower
+// than the last places of its ends gives its ends, and a range with an end
+// that is not finite gives none.
+std::vector<double> niceTicks(double lo, double hi, int maxCount = 8);
+
+// The range an axis shows: its min and max in order; categories 0..n-1 with
+// half a category's room on each side; a single value widened around it;
+// a range with an end that is not finite replaced by 0..1.
+std::pair<double, double> axisRange(const ChartAxis& axis);
+
+// The linear mapping of values v0..v1 onto pixels p0..p1 and back. Pixels
+// stay within a bounded band around the plot, whatever the value.
+struct ValueMapping {
+    double v0 = 0.0, v1 = 1.0;
+    double p0 = 0.0, p1 = 1.0;
+    double toPixel(double value) const;
+    double toValue(double pixel) const;
+};
+
+// The plot rectangle inside `area`: what is left after the title, the tick
+// labels, the axis titles and the legend.
+QRectF plotRect(const Chart& chart, const QRectF& area);
+
+// The mappings of the x values onto the plot's columns (left to right) and
+// of the y values onto its rows (bottom to top; a category axis from top to
+// bottom).
+ValueMapping xMapping(const Chart& chart, const QRectF& plot);
+ValueMapping yMapping(const Chart& chart, const QRectF& plot);
+
+// A number as an axis writes it: the program's notation, 15 digits at most.
+QString tickLabel(double value);
+
+// The font of the charts' texts.
+QFont chartFont();
+
+// ---- painting -----------------------------------------------------------
+
+// Draws the whole chart into `area` on a white ground.
+void paint(QPainter& painter, const QRectF& area, const Chart& chart);
+
+}  // namespace qv

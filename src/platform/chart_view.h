@@ -1,0 +1,28 @@
+// A widget that shows a chart and repaints whenever it is given a new one.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/chart.h"
+
+namespace qv {
+
+class ChartView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartView(const QString& objectName, QWidget* parent = nullptr);
+
+    void setChart(Chart chart);
+    const Chart& chart() const { return chart_; }
+
+    QSize sizeHint() const override { return {480, 320}; }
+    QSize minimumSizeHint() const override { return {200, 140}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Chart chart_;
+};
+
+}  // namespace qv

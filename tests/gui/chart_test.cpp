@@ -1,0 +1,463 @@
+// Charts: the geometry (ticks, mappings, the plot rectangle), what the paint
+// function puts where, the chart widget and the PNG and PDF files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/chart.h"
+#include "platform/chart_export.h"
+#include "platform/chart_view.h"
+#include "runtime/numbers.h"
+
+namespace qvtest {
+namespace {
+
+using qv::Chart;
+using qv::Emphasis;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// ---- ticks ----------------------------------------------------------------
+
+struct TickCase {
+    const char* name;
+    double lo, hi;
+    int maxCount;
+    std::vector<double> expected;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
+class ChartTicks : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(ChartTicks, FallOnOneTwoFiveStepsInsideTheRange) {
+    const TickCase& c = GetParam();
+    const std::vector<double> ticks = qv::niceTicks(c.lo, c.hi, c.maxCount);
+    ASSERT_EQ(ticks.size(), c.expected.size()) << ::testing::PrintToString(ticks);
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_NEAR(ticks[i], c.expected[i], std::fabs(c.expected[i]) * 1e-15) << i;
+    if (ticks.size() < 3) return;
+    // Evenly spaced on a step of 1, 2 or 5 times a power of ten.
+    const double step = ticks[2] - ticks[1];
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+        << step;
+    if (c.maxCount >= 6) EXPECT_LE(static_cast<int>(ticks.size()), c.maxCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, ChartTicks,
+    ::testing::Values(
+        TickCase{"ZeroToOneInFifths", 0.0, 1.0, 8, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}},
+        TickCase{"ZeroToOneInTenthsWhenThereIsRoom", 0.0, 1.0, 11,
+                 {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+        TickCase{"ZeroToHundredInTwenties", 0.0, 100.0, 8, {0, 20, 40, 60, 80, 100}},
+        TickCase{"ZeroToHundredInFifties", 0.0, 100.0, 3, {0, 50, 100}},
+        TickCase{"TinyRange", 0.0, 1e-6, 8, {0.0, 2e-7, 4e-7, 6e-7, 8e-7, 1e-6}},
+        TickCase{"NegativeRange", -5.0, -1.0, 8, {-5, -4, -3, -2, -1}},
+        TickCase{"RangeAcrossZeroHasAnExactZero", -0.3, 0.3, 8, {-0.3, -0.2, -0.1, 0.0, 0.1, 0.2, 0.3}},
+        TickCase{"ReversedEnds", 1.0, 0.0, 8, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}},
+        TickCase{"OffsetRangeStartsAtTheFirstMultiple", 0.13, 0.97, 6, {0.2, 0.4, 0.6, 0.8}},
+        TickCase{"FewAllowedStillGivesTwo", 0.01, 0.99, 3, {0.2, 0.4, 0.6, 0.8}},
+        TickCase{"SingleValue", 42.0, 42.0, 8, {42.0}},
+        TickCase{"HugeRange", -1e308, 1e308, 8, {-1e308, -5e307, 0.0, 5e307, 1e308}},
+        TickCase{"NarrowerThanTheLastPlace", 1.0, std::nextafter(1.0, 2.0), 8, {1.0, std::nextafter(1.0, 2.0)}},
+        TickCase{"NotANumber", kNaN, 1.0, 8, {}},
+        TickCase{"Infinite", 0.0, kInf, 8, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LabelCase {
+    const char* name;
+    double value;
+    const char* comma;  // under ',' as the decimal separator; '.' alike
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class ChartTickLabels : public ::testing::TestWithParam<LabelCase> {
+protected:
+    void TearDown() override { qv::setDecimalSeparator(','); }
+};
+
+TEST_P(ChartTickLabels, AreWrittenInTheProgramsNotation) {
+    const LabelCase& c = GetParam();
+    for (char separator : {',', '.'}) {
+        qv::setDecimalSeparator(separator);
+        std::string expected = c.comma;
+        for (char& ch : expected)
+            if (ch == ',') ch = separator;
+        EXPECT_EQ(qv::tickLabel(c.value).toStdString(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, ChartTickLabels,
+                         ::testing::Values(LabelCase{"ThirdTickOfTheUnitRange", qv::niceTicks(0.0, 1.0)[3], "0,6"},
+                                           LabelCase{"Whole", 100.0, "100"},
+                                           LabelCase{"Small", 1.5e-5, "1,5E-5"},
+                                           LabelCase{"Huge", -5e307, "-5E307"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- mappings -------------------------------------------------------------
+
+struct MappingCase {
+    const char* name;
+    qv::ValueMapping mapping;
+};
+
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
+class ChartMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(ChartMapping, SendsTheEndsToTheEdgesAndComesBack) {
+    const qv::ValueMapping& m = GetParam().mapping;
+    EXPECT_DOUBLE_EQ(m.toPixel(m.v0), m.p0);
+    EXPECT_DOUBLE_EQ(m.toPixel(m.v1), m.p1);
+    for (double t : {0.0, 0.125, 0.5, 0.8, 1.0, -0.5, 1.5}) {
+        const double v = m.v0 + t * (m.v1 - m.v0);
+        EXPECT_NEAR(m.toValue(m.toPixel(v)), v, std::fabs(m.v1 - m.v0) * 1e-12) << t;
+    }
+}
+
+TEST_P(ChartMapping, KeepsEveryValueToABoundedFinitePixel) {
+    const qv::ValueMapping& m = GetParam().mapping;
+    for (double v : {kNaN, kInf, -kInf, 1e308, -1e308}) {
+        const double p = m.toPixel(v);
+        EXPECT_TRUE(std::isfinite(p)) << v;
+        EXPECT_LE(std::fabs(p), 1e6) << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, ChartMapping,
+    ::testing::Values(MappingCase{"UnitRangeAcross", {0.0, 1.0, 50.0, 450.0}},
+                      MappingCase{"UpwardsOnTheScreen", {0.0, 100.0, 300.0, 20.0}},
+                      MappingCase{"NegativeValues", {-7.5, -2.5, 10.0, 110.0}},
+                      MappingCase{"CategoriesDownwards", {-0.5, 39.5, 10.0, 690.0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartMappingEdges, AnEmptyValueSpanMapsToTheMiddle) {
+    const qv::ValueMapping m{3.0, 3.0, 10.0, 30.0};
+    EXPECT_EQ(m.toPixel(3.0), 20.0);
+    EXPECT_EQ(m.toPixel(kNaN), 10.0);
+}
+
+TEST(ChartAxisRange, WidensASingleValueAndReplacesOneThatIsNotFinite) {
+    qv::ChartAxis axis;
+    axis.min = axis.max = 5.0;
+    const auto [lo, hi] = qv::axisRange(axis);
+    EXPECT_LT(lo, 5.0);
+    EXPECT_GT(hi, 5.0);
+    axis.min = kNaN;
+    EXPECT_EQ(qv::axisRange(axis), std::make_pair(0.0, 1.0));
+    axis.categories = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(qv::axisRange(axis), std::make_pair(-0.5, 2.5));
+}
+
+// ---- the plot rectangle ---------------------------------------------------
+
+Chart estimatesChart() {
+    Chart c;
+    c.title = QString::fromUtf8("Оценки по критерию Гурвица");
+    c.x = {QString::fromUtf8("Коэффициент"), 0.0, 1.0, {}};
+    c.y = {QString::fromUtf8("Оценка"), -1000.0, 1000.0, {}};
+    c.legend = {{QString::fromUtf8("Огибающая"), qv::ChartBlue, Emphasis::Bold}};
+    return c;
+}
+
+TEST(ChartPlotRect, LeavesRoomForTheTitleLabelsAndLegend) {
+    const Chart c = estimatesChart();
+    const QRectF area(10, 20, 640, 400);
+    const QRectF plot = qv::plotRect(c, area);
+    const QFontMetricsF fm(qv::chartFont());
+    ASSERT_TRUE(area.contains(plot));
+    EXPECT_GE(plot.top() - area.top(), 2 * fm.height()) << "the title and half a tick label";
+    // The widest y tick label and the upright y title fit to the left.
+    double widest = 0;
+    for (double t : qv::niceTicks(-1000, 1000, 11)) widest = std::max(widest, fm.horizontalAdvance(qv::tickLabel(t)));
+    EXPECT_GE(plot.left() - area.left(), widest + fm.height());
+    // The x tick labels and title fit below.
+    EXPECT_GE(area.bottom() - plot.bottom(), 2 * fm.height());
+    // The legend to the right.
+    EXPECT_GE(area.right() - plot.right(), fm.horizontalAdvance(c.legend[0].text) + 20);
+}
+
+TEST(ChartPlotRect, WithNothingAroundTakesAlmostEverything) {
+    Chart c;
+    const QRectF area(0, 0, 400, 300);
+    const QRectF plot = qv::plotRect(c, area);
+    EXPECT_GT(plot.width(), 300);
+    EXPECT_GT(plot.height(), 240);
+}
+
+TEST(ChartPlotRect, TurnsCrowdedCategoryLabelsUpright) {
+    Chart c;
+    c.y = {QString(), 0.0, 1.0, {}};
+    for (int k = 0; k < 40; ++k) c.x.categories << QString::fromUtf8("Критерий %1").arg(k + 1);
+    const QFontMetricsF fm(qv::chartFont());
+    const QRectF plot = qv::plotRect(c, QRectF(0, 0, 1200, 700));
+    EXPECT_GE(700 - plot.bottom(), fm.horizontalAdvance(c.x.categories.last()));
+}
+
+// ---- painting -------------------------------------------------------------
+
+bool near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Whether any pixel within one pixel of (x, y) has the colour, up to the
+// edge smoothing of a thin line: one pixel is at least three quarters covered.
+bool colouredAround(const QImage& image, double x, double y, QColor colour) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint p(static_cast<int>(std::floor(x)) + dx, static_cast<int>(std::floor(y)) + dy);
+            if (image.rect().contains(p) && near(image.pixelColor(p), colour, 60)) return true;
+        }
+    return false;
+}
+
+QColor at(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+// A picture of a chart with the mappings its paint used.
+struct Painted {
+    QImage image;
+    qv::ValueMapping x, y;
+    double px(double v) const { return x.toPixel(v); }
+    double py(double v) const { return y.toPixel(v); }
+};
+
+Painted paintChart(const Chart& chart, QSize size = {400, 300}) {
+    Painted p;
+    p.image = qv::renderChart(chart, size);
+    const QRectF plot = qv::plotRect(chart, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.x = qv::xMapping(chart, plot);
+    p.y = qv::yMapping(chart, plot);
+    return p;
+}
+
+// Lines over the coefficient: two crossing lines, a bold envelope on top of
+// them and a marker.
+Chart coefficientChart() {
+    Chart c;
+    c.x = {QString::fromUtf8("Коэффициент"), 0.0, 1.0, {}};
+    c.y = {QString::fromUtf8("Оценка"), 0.0, 1.0, {}};
+    c.lines.push_back({{{0.0, 0.9}, {1.0, 0.1}}, qv::ChartBlue, Emphasis::Normal});
+    c.lines.push_back({{{0.0, 0.3}, {1.0, 0.7}}, qv::ChartOrange, Emphasis::Normal});
+    c.lines.push_back({{{0.0, 0.9}, {0.75, 0.6}, {1.0, 0.7}}, qv::ChartRed, Emphasis::Bold});
+    c.markers.push_back({0.4, QStringLiteral("0,4"), qv::ChartGreen, false});
+    c.pointLabels.push_back({{0.75, 0.6}, QStringLiteral("0,75"), qv::ChartPurple});
+    return c;
+}
+
+TEST(ChartPainting, DrawsTheBoldLineInItsColourWhereItsValuesMap) {
+    const Painted p = paintChart(coefficientChart());
+    // On the envelope's first segment, away from the marker and the label.
+    const double x = 0.2, y = 0.9 - 0.4 * x;
+    EXPECT_EQ(at(p.image, p.px(x), p.py(y)), qv::chartColour(qv::ChartRed));
+    // The blue line lies under the bold one at 0 but below it at 0.6.
+    EXPECT_TRUE(colouredAround(p.image, p.px(0.6), p.py(0.9 - 0.8 * 0.6), qv::chartColour(qv::ChartBlue)));
+    // Between the lines nothing but the ground or the grid.
+    const QColor between = at(p.image, p.px(0.6), p.py(0.3));
+    EXPECT_GT(between.lightness(), 200);
+}
+
+TEST(ChartPainting, DrawsTheMarkerAcrossThePlot) {
+    const Painted p = paintChart(coefficientChart());
+    for (double y : {0.05, 0.5, 0.95})
+        EXPECT_TRUE(colouredAround(p.image, p.px(0.4), p.py(y), qv::chartColour(qv::ChartGreen))) << y;
+}
+
+TEST(ChartPainting, DrawsTheLabelledPointsDot) {
+    const Painted p = paintChart(coefficientChart());
+    EXPECT_EQ(at(p.image, p.px(0.75), p.py(0.6)), qv::chartColour(qv::ChartPurple));
+}
+
+TEST(ChartPainting, DrawsIntervalRunsWithTheirGapsAndTheCurrentValue) {
+    Chart c;
+    c.x = {QString(), 0.0, 100.0, {}};
+    c.y.categories = {QStringLiteral("A"), QStringLiteral("B")};
+    c.rows.push_back({{{0.0, 30.0}, {60.0, 80.0}}, 45.0, qv::ChartGreen});
+    c.rows.push_back({{{50.0, 50.0}}, kNaN, qv::ChartOrange});
+    const Painted p = paintChart(c);
+    const QColor green = qv::chartColour(qv::ChartGreen);
+    EXPECT_EQ(at(p.image, p.px(15), p.py(0)), green);
+    EXPECT_EQ(at(p.image, p.px(70), p.py(0)), green);
+    EXPECT_GT(at(p.image, p.px(38), p.py(0)).lightness(), 200) << "the gap";
+    EXPECT_TRUE(colouredAround(p.image, p.px(45), p.py(0), Qt::black)) << "the current value";
+    EXPECT_EQ(at(p.image, p.px(50), p.py(1)), qv::chartColour(qv::ChartOrange)) << "a run of one value";
+    EXPECT_GT(at(p.image, p.px(15), p.py(1)).lightness(), 200);
+}
+
+TEST(ChartPainting, DrawsEachBarUpToItsValue) {
+    Chart c;
+    c.x.categories = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    c.y = {QString(), 0.0, 1.0, {}};
+    c.bars = {{0.9, qv::ChartRed}, {0.5, qv::ChartBlue}, {0.2, qv::ChartBlue}};
+    const Painted p = paintChart(c);
+    EXPECT_EQ(at(p.image, p.px(0), p.py(0.85)), qv::chartColour(qv::ChartRed));
+    EXPECT_EQ(at(p.image, p.px(1), p.py(0.45)), qv::chartColour(qv::ChartBlue));
+    EXPECT_GT(at(p.image, p.px(1), p.py(0.55)).lightness(), 200);
+    EXPECT_GT(at(p.image, p.px(2), p.py(0.25)).lightness(), 200);
+}
+
+TEST(ChartPainting, FaintLinesStayPaleAndBoldOnesCoverThem) {
+    Chart c;
+    c.x.categories = {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")};
+    c.y = {QString(), 0.0, 1.0, {}};
+    // The bold line comes first in the list but is drawn over the faint one.
+    c.lines.push_back({{{0, 0.5}, {1, 0.5}, {2, 0.5}}, qv::ChartRed, Emphasis::Bold});
+    for (int k = 0; k < 3; ++k) c.lines.push_back({{{0, 0.5}, {1, 0.5}, {2, 0.5}}, qv::ChartBlue, Emphasis::Faint});
+    c.lines.push_back({{{0, 0.2}, {1, 0.2}, {2, 0.2}}, qv::ChartBlue, Emphasis::Faint});
+    const Painted p = paintChart(c);
+    EXPECT_EQ(at(p.image, p.px(0.5), p.py(0.5)), qv::chartColour(qv::ChartRed));
+    // The faint line is one pixel thin: the bluest pixel around its value.
+    QColor faint = Qt::white;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const QColor c = at(p.image, p.px(0.5), p.py(0.2) + dy);
+        if (c.blue() - c.red() > faint.blue() - faint.red()) faint = c;
+    }
+    EXPECT_FALSE(near(faint, qv::chartColour(qv::ChartBlue), 60));
+    EXPECT_LT(faint.blue() - faint.red(), 100) << "mostly the white ground";
+    EXPECT_GT(faint.blue(), faint.red()) << "but visibly blue";
+}
+
+TEST(ChartPainting, SkipsValuesThatAreNotFiniteAndDrawsTheRest) {
+    Chart c;
+    c.x = {QString(), kNaN, kInf, {}};  // shown as 0..1
+    c.y = {QString(), 0.0, 1.0, {}};
+    c.lines.push_back({{{0.0, 0.5}, {0.2, 0.5}, {kNaN, 0.5}, {0.6, kInf}, {0.8, 0.5}, {1.0, 0.5}},
+                       qv::ChartRed, Emphasis::Bold});
+    c.bars = {{kNaN, qv::ChartBlue}};
+    c.rows.push_back({{{kNaN, 1.0}, {-kInf, kInf}}, kInf, qv::ChartBlue});
+    c.markers.push_back({kNaN, QStringLiteral("x")});
+    c.pointLabels.push_back({{kInf, 0.5}, QStringLiteral("x")});
+    const Painted p = paintChart(c);
+    EXPECT_EQ(at(p.image, p.px(0.1), p.py(0.5)), qv::chartColour(qv::ChartRed));
+    EXPECT_EQ(at(p.image, p.px(0.9), p.py(0.5)), qv::chartColour(qv::ChartRed));
+    EXPECT_NE(at(p.image, p.px(0.4), p.py(0.5)), qv::chartColour(qv::ChartRed)) << "broken at the NaN";
+}
+
+// ---- the widget -----------------------------------------------------------
+
+TEST(ChartViewWidget, ShowsTheChartItIsGivenAndRepaintsOnChange) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new qv::ChartView(QStringLiteral("HurwiczChart"), &window));
+    window.resize(500, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<qv::ChartView*>(QStringLiteral("HurwiczChart"));
+    ASSERT_NE(view, nullptr);
+
+    const Chart chart = coefficientChart();
+    view->setChart(chart);
+    const QRectF plot = qv::plotRect(chart, QRectF(view->rect()));
+    const qv::ValueMapping xm = qv::xMapping(chart, plot), ym = qv::yMapping(chart, plot);
+    const QPointF onEnvelope(xm.toPixel(0.2), ym.toPixel(0.82));
+    EXPECT_EQ(at(view->grab().toImage(), onEnvelope.x(), onEnvelope.y()), qv::chartColour(qv::ChartRed));
+
+    Chart changed = chart;
+    changed.lines.back().colour = qv::ChartCyan;
+    view->setChart(changed);
+    EXPECT_EQ(at(view->grab().toImage(), onEnvelope.x(), onEnvelope.y()), qv::chartColour(qv::ChartCyan));
+}
+
+// ---- files ----------------------------------------------------------------
+
+struct ExportCase {
+    const char* name;
+    std::function<bool(const QString&, const Chart&)> write;
+    std::function<void(const QString& path)> check;  // of a written file
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+
+class ChartExport : public ::testing::TestWithParam<ExportCase> {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qv_chart_" + std::string(GetParam().name));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    QString in(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
+    int filesInDir() const {
+        return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir), {}));
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_P(ChartExport, WritesAFileThatReadsBack) {
+    const QString path = in("график Гурвица.out");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));  // replaced whole
+    old.close();
+    ASSERT_TRUE(GetParam().write(path, estimatesChart()));
+    GetParam().check(path);
+    EXPECT_EQ(filesInDir(), 1) << "no temporary file left";
+}
+
+TEST_P(ChartExport, FailsWhereNoFileCanBeAndLeavesNone) {
+    QFile blocker(in("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(GetParam().write(in("missing/chart.out"), estimatesChart()));
+    EXPECT_FALSE(GetParam().write(in("file/chart.out"), estimatesChart()));
+    EXPECT_FALSE(GetParam().write(QString(), estimatesChart()));
+    EXPECT_FALSE(GetParam().write(QString::fromStdString(dir.string()), estimatesChart())) << "a folder";
+    EXPECT_EQ(filesInDir(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, ChartExport,
+    ::testing::Values(
+        ExportCase{"Png",
+                   [](const QString& path, const Chart& c) { return qv::writeChartPng(path, c, {640, 400}); },
+                   [](const QString& path) {
+                       QImage image;
+                       ASSERT_TRUE(image.load(path, "PNG"));
+                       EXPECT_EQ(image.size(), QSize(640, 400));
+                   }},
+        ExportCase{"Pdf", [](const QString& path, const Chart& c) { return qv::writeChartPdf(path, c); },
+                   [](const QString& path) {
+                       QFile file(path);
+                       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                       const QByteArray bytes = file.readAll();
+                       EXPECT_TRUE(bytes.startsWith("%PDF-"));
+                       EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChartExportSizes, RefusesAPictureWithoutPixelsOrBeyondTheLimit) {
+    const auto dir = std::filesystem::temp_directory_path() / "qv_chart_sizes";
+    std::filesystem::create_directories(dir);
+    const QString path = QString::fromStdString((dir / "c.png").string());
+    for (QSize size : {QSize(0, 100), QSize(100, -1), QSize(qv::kMaxChartSide + 1, 10)}) {
+        EXPECT_FALSE(qv::writeChartPng(path, estimatesChart(), size)) << size.width() << "x" << size.height();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qvtest
