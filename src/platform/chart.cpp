@@ -238,15 +238,18 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
 
 // ---- painting -------------------------------------------------------------
 
+// Pens of one pixel take the paint engines' fast path for thin lines, which
+// matters with thousands of series; only the few bold ones are wider.
 QPen seriesPen(int colour, Emphasis emphasis) {
     QColor c = chartColour(colour);
-    double width = 1.5;
+    double width = 1.0;
     switch (emphasis) {
         case Emphasis::Normal: break;
         case Emphasis::Bold: width = 3.5; break;
         case Emphasis::Faint:
-            c.setAlpha(60);
-            width = 1.0;
+            // A pale opaque shade rather than transparency: the same look
+            // for a single line at a fraction of the cost per pixel.
+            c = QColor::fromRgbF(0.25f * c.redF() + 0.75f, 0.25f * c.greenF() + 0.75f, 0.25f * c.blueF() + 0.75f);
             break;
     }
     QPen pen(c, width);

@@ -12,12 +12,27 @@ ChartView::ChartView(const QString& objectName, QWidget* parent) : QWidget(paren
 
 void ChartView::setChart(Chart chart) {
     chart_ = std::move(chart);
+    picture_ = QImage();
     update();
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (!picture_.isNull()) {
+            picture_.setDevicePixelRatio(ratio);
+            QPainter painter(&picture_);
+            paint(painter, QRectF(rect()), chart_);
+        }
+    }
     QPainter painter(this);
-    paint(painter, QRectF(rect()), chart_);
+    if (picture_.isNull()) {  // no memory for the picture: paint directly
+        paint(painter, QRectF(rect()), chart_);
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), picture_);
 }
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 // A widget that shows a chart and repaints whenever it is given a new one.
+// The chart is painted once per chart and size into a picture kept for the
+// next paint event: a chart of thousands of series costs a tenth of a second
+// to paint, and windows passing over it must not wait for that.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include "platform/chart.h"
@@ -23,6 +27,7 @@ protected:
 
 private:
     Chart chart_;
+    QImage picture_;  // null: to be painted
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // function puts where, the chart widget and the PNG and PDF files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -57,7 +58,9 @@ TEST_P(ChartTicks, FallOnOneTwoFiveStepsInsideTheRange) {
     const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
     EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
         << step;
-    if (c.maxCount >= 6) EXPECT_LE(static_cast<int>(ticks.size()), c.maxCount);
+    if (c.maxCount >= 6) {
+        EXPECT_LE(static_cast<int>(ticks.size()), c.maxCount);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,6 +380,14 @@ TEST(ChartViewWidget, ShowsTheChartItIsGivenAndRepaintsOnChange) {
     changed.lines.back().colour = qv::ChartCyan;
     view->setChart(changed);
     EXPECT_EQ(at(view->grab().toImage(), onEnvelope.x(), onEnvelope.y()), qv::chartColour(qv::ChartCyan));
+
+    // A new size lays the chart out anew.
+    window.resize(700, 300);
+    QApplication::processEvents();
+    const QRectF wider = qv::plotRect(changed, QRectF(view->rect()));
+    const QPointF moved(qv::xMapping(changed, wider).toPixel(0.2), qv::yMapping(changed, wider).toPixel(0.82));
+    ASSERT_GT(std::hypot(moved.x() - onEnvelope.x(), moved.y() - onEnvelope.y()), 5.0);
+    EXPECT_EQ(at(view->grab().toImage(), moved.x(), moved.y()), qv::chartColour(qv::ChartCyan));
 }
 
 // ---- files ----------------------------------------------------------------
