@@ -490,7 +490,9 @@ ValueMapping yMapping(const Chart& chart, const QRectF& plot) {
 }
 
 void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
-    if (!area.isValid()) return;
+    const bool finite = std::isfinite(area.x()) && std::isfinite(area.y()) && std::isfinite(area.width()) &&
+                        std::isfinite(area.height());
+    if (!finite || !area.isValid()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
