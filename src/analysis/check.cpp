@@ -97,6 +97,7 @@ public:
         : project_(project), page_(target), actions_(actions) {}
 
     Page page() const { return page_; }
+    bool outOfLine() const { return outOfLine_; }
 
     // A math-library report keeps its place among the failures.
     void mathReport(const std::string& text) {
@@ -132,6 +133,7 @@ private:
 
     const Project& project_;
     Page page_;
+    bool outOfLine_ = false;
     std::vector<CheckAction>& actions_;
 
     std::unordered_map<const Node*, std::vector<int>> equalSiblings_;
@@ -241,6 +243,7 @@ void Checker::checkValueNode(const Node* p) {
     const std::string& alternative = p->parent()->text();
     const auto found = criterionByName_.find(criterionPart(p));
     if (found == criterionByName_.end()) {
+        outOfLine_ = true;
         failAlternatives(m.criterionNotFound + alternative + "\n" + p->text());
         return;
     }
@@ -296,7 +299,10 @@ void Checker::checkCoverage() {
         const Node* c = criteria.root(k);
         const auto found = naming.find(namePart(c));
         const long long count = found == naming.end() ? 0 : found->second;
-        if (alternatives - count != 0) failAlternatives(messages().notCovered + c->text());
+        if (alternatives - count != 0) {
+            outOfLine_ = true;
+            failAlternatives(messages().notCovered + c->text());
+        }
     }
 }
 
@@ -318,7 +324,10 @@ void Checker::checkOrder() {
                 break;
             }
         }
-        if (!inOrder || j != criteriaCount) failAlternatives(messages().outOfOrder + a->text());
+        if (!inOrder || j != criteriaCount) {
+            outOfLine_ = true;
+            failAlternatives(messages().outOfOrder + a->text());
+        }
     }
 }
 
@@ -351,6 +360,7 @@ CheckOutcome checkProject(const Project& project, Page target) {
         if (checker.page() == Page::Calculation) checker.checkAlternatives();
     }
     outcome.finalPage = checker.page();
+    outcome.outOfLine = checker.outOfLine();
     return outcome;
 }
 

@@ -50,6 +50,11 @@ struct CheckOutcome {
     // The page active once everything is shown: the one named by the last
     // failure, or the target page when nothing failed.
     Page finalPage;
+    // Some alternative lacks a value row for a criterion, has one too many,
+    // holds them out of the criteria's order or names a criterion that is
+    // not in the list: bringing the alternatives in line with the criteria
+    // mends it.
+    bool outOfLine = false;
 };
 
 // Checks the lists for the move to `target`. The criteria are checked for

@@ -118,6 +118,7 @@ void TForm1::wireCalculationPage() {
     Button11->OnClick = [this] { Button11Click(); };
     Button12->OnClick = [this] { Button12Click(); };
     Button9->OnClick = [this] { Button9Click(); };
+    SaveDialog3->OnAccept = [this](const QString& name) { return mayReplace(name, reportFile); };
     SaveDialog3->OnConfirm = [this] { SaveTXT(); };
 }
 
@@ -192,6 +193,7 @@ void TForm1::SaveTXT() {
         showMessage(reportWriteErrorText());
         return;
     }
+    reportFile = SaveDialog3->FileName();
     StaticText1->SetText(" Сохранён"_cp);
 }
 

@@ -1,6 +1,7 @@
-// Closing the main window: each list with unsaved changes is offered for
-// saving. A list the user asked to keep is never lost: when its save is
-// cancelled or fails, the window stays open.
+// Closing the main window, and opening a list over unsaved changes: each list
+// with unsaved data is offered for saving first. A list the user asked to
+// keep is never lost: Cancel (Escape, the box's close button) keeps
+// everything as it is, and so does a save that was cancelled or failed.
 #include <QCloseEvent>
 
 #include "app/form1.h"
@@ -21,18 +22,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool TForm1::closeQuery() {
-    // Both context lines go to the first page's status line.
+bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(); }
+
+// Both context lines go to the first page's status line.
+bool TForm1::offerSaveCriteria() {
     return offerSave(StatusBar1, "В списке критериев имеются несохранённые данные. Сохранить список критериев ?"_cp,
-                     "Сохранение списка критериев (*.mdf)"_cp, OpenDialog1, SaveDialog1) &&
-           offerSave(StatusBar2, "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?"_cp,
+                     "Сохранение списка критериев (*.mdf)"_cp, OpenDialog1, SaveDialog1);
+}
+
+bool TForm1::offerSaveAlternatives() {
+    return offerSave(StatusBar2,
+                     "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?"_cp,
                      "Сохранение списка альтернатив (*.mda)"_cp, OpenDialog2, SaveDialog2);
 }
 
 bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
                        FileDialog* openDialog, FileDialog* saveDialog) {
     if (markBar->PanelText(1).empty()) return true;
-    if (!askQuestion("Редактор проектов принятия решений"_cp, question)) return true;
+    switch (askYesNoCancel("Редактор проектов принятия решений"_cp, question)) {
+    case QuestionAnswer::Cancel:
+        return false;
+    case QuestionAnswer::No:
+        return true;
+    case QuestionAnswer::Yes:
+        break;
+    }
     SetContextLine(StatusBar1, contextLine);
     if (!openDialog->FileName().isEmpty()) saveDialog->SetFileName(openDialog->FileName());
     saveDialog->Execute();  // a confirmed name saves the list and clears its mark

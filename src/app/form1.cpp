@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,6 +85,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireAlternativesEditor();
     wireCalculationPage();
     wireConversionChoice();
+    wireRenaming();
+    wireEditCommands();
 }
 
 TForm1::~TForm1() {
@@ -106,6 +109,14 @@ void TForm1::buildMenu() {
     N7 = makeSeparator(N1, "N7");
     N8 = makeAction(N1, "N8", "Выход");
     N8->setIcon(exitIcon());
+    N13 = MainMenu1->addMenu(ui("Правка"));
+    N13->setObjectName(QStringLiteral("N13"));
+    N14 = makeAction(N13, "N14", "Отменить");
+    N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N15 = makeAction(N13, "N15", "Повторить");
+    N15->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    N14->setEnabled(false);
+    N15->setEnabled(false);
     N9 = MainMenu1->addMenu(ui("Помощь"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = makeAction(N9, "N10", "Справка");
@@ -247,6 +258,12 @@ void TForm1::buildAlternativesPage() {
     }
     groups->addWidget(GroupBox5);
 
+    auto* reconcile = new QHBoxLayout;
+    Button13 = new Button("Button13", ui("Согласовать со списком критериев"), TabSheet2);
+    reconcile->addWidget(Button13);
+    reconcile->addStretch(1);
+    page->addLayout(reconcile);
+
     StatusBar2 = new StatusBar("StatusBar2", TabSheet2);
     page->addWidget(StatusBar2);
 }
@@ -379,8 +396,10 @@ void TForm1::wireMainWindow() {
     onTriggered(N10, this, [this] { N10Click(); });
     onTriggered(N12, this, [this] { N12Click(); });
     OpenDialog1->OnConfirm = [this] { OpenDMP(); };
+    SaveDialog1->OnAccept = [this](const QString& name) { return mayReplace(name, criteriaFile); };
     SaveDialog1->OnConfirm = [this] { SaveDMP(); };
     OpenDialog2->OnConfirm = [this] { OpenDMA(); };
+    SaveDialog2->OnAccept = [this](const QString& name) { return mayReplace(name, alternativesFile); };
     SaveDialog2->OnConfirm = [this] { SaveDMA(); };
     PageControl1->OnChange = [this] { PageControl1Change(); };
 }

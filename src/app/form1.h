@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/history.h"
 #include "model/project.h"
 #include "platform/controls.h"
 #include "platform/filedialogs.h"
@@ -38,6 +39,14 @@ public:
 
     // The two lists of the project, shown by TreeView1 and TreeView2.
     Project project;
+    // The undo history shared by both lists (it goes before the lists do).
+    EditHistory history{project.criteria, project.alternatives};
+
+    // The file each list was last opened from or saved to successfully, and
+    // the report's last file: saving onto another existing file asks first.
+    QString criteriaFile;
+    QString alternativesFile;
+    QString reportFile;
 
     // The other windows, created after this one (see Application).
     TForm3* Form3 = nullptr;
@@ -55,6 +64,9 @@ public:
     QAction* N6;
     QAction* N7;  // separator
     QAction* N8;
+    QMenu* N13;     // "Правка"
+    QAction* N14;   // "Отменить"
+    QAction* N15;   // "Повторить"
     QMenu* N9;  // "Помощь"
     QAction* N10;
     QAction* N11;  // separator
@@ -99,7 +111,14 @@ public:
     GroupBox* GroupBox5;
     Edit* Edit5;
     UpDown* UpDown1;
+    Button* Button13;  // "Согласовать со списком критериев"
     StatusBar* StatusBar2;
+
+    // The trees' context menus with "Переименовать".
+    QMenu* PopupMenu1;
+    QAction* Rename1;
+    QMenu* PopupMenu2;
+    QAction* Rename2;
 
     // ---- third page: calculation --------------------------------------------------------------
     GroupBox* GroupBox9;
@@ -160,6 +179,21 @@ public:
     void SaveDMA();
     // The user turned to another page (app/page_guard.cpp).
     void PageControl1Change();
+
+    // ---- undo and redo (app/edit_commands.cpp) ------------------------------------------------
+    void wireEditCommands();
+    void N14Click();  // "Отменить"
+    void N15Click();  // "Повторить"
+
+    // ---- renaming in place (editors/renaming.cpp) ---------------------------------------------
+    void wireRenaming();
+    // Starts editing the name of the selected node of a tree, if it has one.
+    void RenameSelected(TreeView* view);
+    // The name the user confirmed for a node; a refused name gets a message.
+    void RenameNode(Tree& list, Node* node, const std::string& name);
+
+    // ---- alternatives in line with the criteria (editors/reconcile.cpp) -----------------------
+    void Button13Click();
 
     // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
     void wireCriteriaEditor();
@@ -241,10 +275,18 @@ private:
     void wireMainWindow();
     // The closing questions; false when the window must stay open.
     bool closeQuery();
-    // Offers to save one list on closing; false when the user asked to save
-    // it and it was not saved.
+    // Offers to save a list with unsaved data, before closing or before
+    // another list replaces it. False when the user chose to stay (Cancel,
+    // Escape) or asked to save and the list was not saved.
     bool offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
                    FileDialog* openDialog, FileDialog* saveDialog);
+    bool offerSaveCriteria();
+    bool offerSaveAlternatives();
+    // Saving onto an existing file other than `own` asks first; false: the
+    // user wants another name.
+    static bool mayReplace(const QString& name, const QString& own);
+    // Enables undo and redo as the history and the page allow.
+    void updateEditCommands();
 };
 
 }  // namespace qv

@@ -1,10 +1,17 @@
 // The "Файл" menu's list commands: open and save the criteria list (.dmf)
 // and the alternatives list (.dma).
+//
+// Opening a list over unsaved changes of that list first asks whether to
+// save them; saving onto an existing file other than the list's own asks
+// before replacing it. Each list remembers the file it was last opened from
+// or saved to.
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/form1.h"
 #include "files/listfile.h"
 #include "platform/boxes.h"
+#include "platform/text_edge.h"
 #include "runtime/text.h"
 
 namespace qv {
@@ -14,11 +21,33 @@ using namespace qv::literals;
 namespace {
 // A dialog's file name as the file system spells it.
 std::string fileSystemPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// The same file, whatever way the names lead to it.
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    if (!cx.isEmpty() && !cy.isEmpty()) return cx == cy;
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
 }  // namespace
 
-void TForm1::N2Click() { OpenDialog1->Execute(); }
+bool TForm1::mayReplace(const QString& name, const QString& own) {
+    const QFileInfo info(name);
+    if (!info.exists() || info.isDir() || sameFile(name, own)) return true;
+    const std::string question = "Файл «"_cp + fromQString(info.fileName()) + "» уже существует. Заменить его?"_cp;
+    return askQuestion(applicationTitle(), question);
+}
 
-void TForm1::N3Click() { OpenDialog2->Execute(); }
+void TForm1::N2Click() {
+    if (!offerSaveCriteria()) return;
+    OpenDialog1->Execute();
+}
+
+void TForm1::N3Click() {
+    if (!offerSaveAlternatives()) return;
+    OpenDialog2->Execute();
+}
 
 // Saving proposes the name of the file last chosen for opening, if any.
 void TForm1::N5Click() {
@@ -32,13 +61,15 @@ void TForm1::N6Click() {
 }
 
 // A list read from a file replaces the whole list, so results computed from
-// the old one are no longer current. A file that cannot be read leaves the
-// list as it was.
+// the old one are no longer current, and no change before it can be undone.
+// A file that cannot be read leaves the list as it was.
 void TForm1::OpenDMP() {
     if (!readListFile(fileSystemPath(OpenDialog1->FileName()), project.criteria)) {
         showMessage("Ошибка.\nСписок критериев не может быть открыт."_cp);
         return;
     }
+    criteriaFile = OpenDialog1->FileName();
+    history.clear();
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
     ClearCompletionMarks();
@@ -49,6 +80,8 @@ void TForm1::OpenDMA() {
         showMessage("Ошибка.\nСписок альтернатив не может быть открыт."_cp);
         return;
     }
+    alternativesFile = OpenDialog2->FileName();
+    history.clear();
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
     ClearCompletionMarks();
@@ -59,6 +92,7 @@ void TForm1::SaveDMP() {
         showMessage("Ошибка.\nСписок критериев не может быть сохранён."_cp);
         return;
     }
+    criteriaFile = SaveDialog1->FileName();
     StatusBar1->SetPanelText(1, "");
 }
 
@@ -67,6 +101,7 @@ void TForm1::SaveDMA() {
         showMessage("Ошибка.\nСписок альтернатив не может быть сохранён."_cp);
         return;
     }
+    alternativesFile = SaveDialog2->FileName();
     StatusBar2->SetPanelText(1, "");
 }
 

@@ -5,8 +5,11 @@
 #include "app/form1.h"
 #include "platform/boxes.h"
 #include "runtime/mathreport.h"
+#include "runtime/text.h"
 
 namespace qv {
+
+using namespace literals;
 
 namespace {
 
@@ -53,6 +56,12 @@ void TForm1::PageControl1Change() {
         PageControl1->SetActivePage(sheetOf(*this, action.page));
         showMessage(action.text);
     }
+    // Rows missing, left over or out of order: one command mends them all.
+    if (outcome.outOfLine &&
+        askQuestion(applicationTitle(),
+                    "Значения альтернатив не соответствуют списку критериев.\n"
+                    "Согласовать список альтернатив со списком критериев?"_cp))
+        Button13Click();
 }
 
 }  // namespace qv

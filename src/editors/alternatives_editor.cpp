@@ -74,11 +74,19 @@ void TForm1::wireAlternativesEditor() {
     Edit5->OnChange = [this] { Edit5Change(); };
     UpDown1->OnClick = [this](UpDownButton arrow) { UpDown1Click(arrow); };
     Edit5->OnExit = [this] { Edit5Exit(); };
+    Button13->OnClick = [this] { Button13Click(); };
+    Button13->OnEnter = [this] {
+        SetContextLine(StatusBar2,
+                       "Редактирование списка альтернатив: Согласование значений альтернатив со списком критериев"_cp);
+    };
 }
 
 void TForm1::TreeView2Enter() { SetContextLine(StatusBar2, "Список альтернатив и их характеристик"_cp); }
 
-void TForm1::TreeView2Change() { ClearCompletionMarks(); }
+void TForm1::TreeView2Change() {
+    history.seal();
+    ClearCompletionMarks();
+}
 
 void TForm1::Edit4Enter() {
     SetContextLine(StatusBar2, "Редактирование списка альтернатив: Ввод имени альтернативы для добавления"_cp);
@@ -93,6 +101,7 @@ void TForm1::Button8Enter() {
 }
 
 void TForm1::Button7Click() {
+    const auto step = editing::command(*this);
     Tree& alternatives = project.alternatives;
     const Tree& criteria = project.criteria;
     Node* alternative = alternatives.addRoot(Edit4->Text());
@@ -111,6 +120,7 @@ void TForm1::Button8Click() {
                        "Редактирование списка альтернатив: Удаление выделенной альтернативы: Альтернатива не определена"_cp);
         return;
     }
+    const auto step = editing::command(*this);
     Node* alternative = editing::alternativeOf(selected);
     project.alternatives.remove(alternative);
     editing::alternativesChanged(*this);
@@ -135,8 +145,8 @@ void TForm1::Edit5Enter() {
         return;
     }
     UpDown1->setEnabled(true);
-    // Loading a value that differs from the field's text writes it back into
-    // the node through Edit5Change.
+    // The field's change writes the loaded value into the node: the same
+    // value, so nothing changes.
     Edit5->SetText(valueNodeValue(selected->text()));
     Edit5->setReadOnly(criterion->childCount() > 0);
 }
@@ -144,13 +154,19 @@ void TForm1::Edit5Enter() {
 void TForm1::Edit5Change() {
     Node* selected = project.alternatives.selected();
     if (!selected || !selected->parent()) return;
-    project.alternatives.setText(selected, withValue(selected->text(), Edit5->Text()));
+    // The value the node already holds is no change (entering the field
+    // loads it), even where the node does not spell out an empty value.
+    const std::string value = Edit5->Text();
+    if (valueNodeValue(selected->text()) == value) return;
+    const auto step = editing::typing(*this, editing::kEdit5, selected);
+    project.alternatives.setText(selected, withValue(selected->text(), value));
     editing::alternativesChanged(*this);
 }
 
 void TForm1::UpDown1Click(UpDownButton arrow) {
     Node* selected = project.alternatives.selected();
     if (!selected || !selected->parent()) return;  // the list was replaced meanwhile
+    const auto step = editing::command(*this);  // one press, one step
     if (Edit5->isReadOnly()) {
         // The criteria list may have changed since the field was entered.
         const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));

@@ -27,7 +27,10 @@ void TForm1::TreeView1Enter() { SetContextLine(StatusBar1, "Список кри�
 
 // A result computed from the lists is no longer current once the user works
 // elsewhere in them.
-void TForm1::TreeView1Change() { ClearCompletionMarks(); }
+void TForm1::TreeView1Change() {
+    history.seal();
+    ClearCompletionMarks();
+}
 
 void TForm1::Edit1Enter() {
     SetContextLine(StatusBar1, "Редактирование списка критериев и их значений: Ввод имени объекта для добавления"_cp);
@@ -47,6 +50,7 @@ void TForm1::Button3Enter() {
 }
 
 void TForm1::Button1Click() {
+    const auto step = editing::command(*this);
     project.criteria.addRoot(Edit1->Text());
     editing::criteriaChanged(*this);
     Edit1->SetText("");
@@ -60,6 +64,7 @@ void TForm1::Button2Click() {
             "Редактирование списка критериев: Добавление нового значения для текущего критерия: Критерий не определён"_cp);
         return;
     }
+    const auto step = editing::command(*this);
     Node* criterion = editing::criterionOf(selected);
     project.criteria.addChild(criterion, Edit1->Text());
     TreeView1->MakeVisible(criterion->lastChild());
@@ -78,6 +83,7 @@ void TForm1::Button3Click() {
                        "Редактирование списка критериев: Удаление выделенного объекта: Запись не определёна"_cp);
         return;
     }
+    const auto step = editing::command(*this);
     editing::criteriaChanged(*this);
     Edit1->SetText("");
     // The list moves the selection to a neighbour, which runs TreeView1Change.

@@ -1,7 +1,10 @@
 // Small helpers shared by the editors of the first two pages.
 #pragma once
 
+#include <string>
+
 #include "app/form1.h"
+#include "model/history.h"
 #include "model/tree.h"
 
 namespace qv::editing {
@@ -29,6 +32,42 @@ inline void criteriaChanged(TForm1& form) {
 inline void alternativesChanged(TForm1& form) {
     form.MarkUnsaved(form.StatusBar2);
     form.ClearCompletionMarks();
+}
+
+// Writes a node's text; a text that stays as it was is no change at all.
+// True when the text changed.
+inline bool write(Tree& list, Node* node, std::string text) {
+    if (node->text() == text) return false;
+    list.setText(node, std::move(text));
+    return true;
+}
+
+// Where the changes of one user action come from, for the undo history: the
+// writes of one field into one node form one step until the focus leaves the
+// field or the selection changes; a command is one step of its own.
+enum Source : int {
+    kCommand = 1,  // a button, a menu command, an arrow press
+    kLoad,         // a field loaded on entering its group
+    kEdit2,
+    kEdit3,
+    kComboBox1,
+    kEdit5,
+    kTrackBar1,
+    kTrackBar2,
+};
+
+// One command: everything it changes is one step.
+inline HistoryAction command(TForm1& form) { return HistoryAction(form.history, {kCommand, nullptr, 0}, false); }
+
+// Typing into a field for one node.
+inline HistoryAction typing(TForm1& form, Source field, const Node* node) {
+    return HistoryAction(form.history, {field, node, 0}, true);
+}
+
+// A track bar: one drag is one step, a key or a click on the bar another.
+inline HistoryAction trackBarMove(TForm1& form, Source bar, const TrackBar* control, const Node* node) {
+    if (!control->IsDragging()) return command(form);
+    return HistoryAction(form.history, {bar, node, control->DragSerial()}, true);
 }
 
 }  // namespace qv::editing

@@ -21,7 +21,8 @@ using namespace literals;
 namespace {
 
 // A number field changed: the track bar follows it. A text that is not an
-// integer is refused with a message and the field starts again from 0.
+// integer is refused with a message, and the field shows the last valid
+// number again (the bar's), so a typo never overwrites the stored number.
 void numberFieldChanged(Edit* field, TrackBar* bar) {
     const std::string text = field->Text();
     if (text.empty()) {
@@ -33,8 +34,7 @@ void numberFieldChanged(Edit* field, TrackBar* bar) {
         return;
     }
     showMessage("'" + text + "' не является допустимым значением степени предпочтения"_cp);
-    field->SetText("");
-    bar->SetPosition(0);
+    field->SetText(intToStr(bar->Position()));
 }
 
 // The trimmed three characters of a number field that starts at 0-based
@@ -75,6 +75,7 @@ void TForm1::wirePreferenceEditor() {
 // ---- preferences and functions ------------------------------------------------
 
 void TForm1::GroupBox2Enter() {
+    const HistoryAction step(history, {editing::kLoad, nullptr, 0}, false);
     Node* selected = project.criteria.selected();
     if (!selected) {
         SetContextLine(StatusBar1, preferencePrefix() + "Критерий не определён"_cp);
@@ -108,8 +109,9 @@ void TForm1::ComboBox1Change() {
     if (criterion->childCount() > 0) return;
     SetContextLine(StatusBar1,
                    "... Переменная (значение критерия): x. Базовые функции: +,-,*,/,^,(),sin(),cos(),tg(),ctg(),ln()."_cp);
-    project.criteria.setText(criterion, withFunction(criterion->text(), ComboBox1->Text()));
-    editing::criteriaChanged(*this);
+    const auto step = editing::typing(*this, editing::kComboBox1, criterion);
+    if (editing::write(project.criteria, criterion, withFunction(criterion->text(), ComboBox1->Text())))
+        editing::criteriaChanged(*this);
 }
 
 // The field shows a function only while it is being edited.
@@ -154,11 +156,14 @@ void setUniformPreferences(TForm1& form, bool increasing) {
     Node* criterion = editing::criterionOf(selected);
     const std::size_t n = criterion->childCount();
     if (n < 2) return;
+    const auto step = editing::command(form);
+    bool changed = false;
     for (std::size_t k = 0; k < n; ++k) {
         Node* value = criterion->child(k);
-        criteria.setText(value, withPreference(value->text(), intToStr(uniformPreference(n, k, increasing))));
+        changed |= editing::write(criteria, value,
+                                  withPreference(value->text(), intToStr(uniformPreference(n, k, increasing))));
     }
-    editing::criteriaChanged(form);
+    if (changed) editing::criteriaChanged(form);
 }
 }  // namespace
 
@@ -191,7 +196,10 @@ void TForm1::TrackBar1Enter() {
     preferenceControlEntered(*this, "Графическое выражение степени предпочтения по 100-бальной шкале");
 }
 
-void TForm1::Edit2Change() { numberFieldChanged(Edit2, TrackBar1); }
+void TForm1::Edit2Change() {
+    const auto step = editing::typing(*this, editing::kEdit2, project.criteria.selected());
+    numberFieldChanged(Edit2, TrackBar1);
+}
 
 void TForm1::TrackBar1Change() {
     Edit2->SetText(intToStr(TrackBar1->Position()));
@@ -199,13 +207,15 @@ void TForm1::TrackBar1Change() {
     if (!selected) return;
     Node* criterion = editing::criterionOf(selected);
     if (selected == criterion || criterion->childCount() < 2) return;  // shown, not stored
-    project.criteria.setText(selected, withPreference(selected->text(), Edit2->Text()));
-    editing::criteriaChanged(*this);
+    const auto step = editing::trackBarMove(*this, editing::kTrackBar1, TrackBar1, selected);
+    if (editing::write(project.criteria, selected, withPreference(selected->text(), Edit2->Text())))
+        editing::criteriaChanged(*this);
 }
 
 // ---- importance ------------------------------------------------------------------
 
 void TForm1::GroupBox3Enter() {
+    const HistoryAction step(history, {editing::kLoad, nullptr, 0}, false);
     Node* selected = project.criteria.selected();
     if (!selected) return;
     const std::string& text = editing::criterionOf(selected)->text();
@@ -221,12 +231,14 @@ void TForm1::Button6Enter() {
 }
 
 void TForm1::Button6Click() {
+    const auto step = editing::command(*this);
     Tree& criteria = project.criteria;
+    bool changed = criteria.empty();  // an empty list is marked all the same
     for (std::size_t i = 0; i < criteria.rootCount(); ++i) {
         Node* criterion = criteria.root(i);
-        criteria.setText(criterion, withImportance(criterion->text(), "100"));
+        changed |= editing::write(criteria, criterion, withImportance(criterion->text(), "100"));
     }
-    editing::criteriaChanged(*this);
+    if (changed) editing::criteriaChanged(*this);
 }
 
 void TForm1::Edit3Enter() {
@@ -246,15 +258,20 @@ void TForm1::TrackBar2Enter() {
         SetContextLine(StatusBar1, "Определение важности критериев: Критерий не определён"_cp);
 }
 
-void TForm1::Edit3Change() { numberFieldChanged(Edit3, TrackBar2); }
+void TForm1::Edit3Change() {
+    Node* selected = project.criteria.selected();
+    const auto step = editing::typing(*this, editing::kEdit3, selected ? editing::criterionOf(selected) : nullptr);
+    numberFieldChanged(Edit3, TrackBar2);
+}
 
 void TForm1::TrackBar2Change() {
     Edit3->SetText(intToStr(TrackBar2->Position()));
     Node* selected = project.criteria.selected();
     if (!selected) return;
     Node* criterion = editing::criterionOf(selected);
-    project.criteria.setText(criterion, withImportance(criterion->text(), Edit3->Text()));
-    editing::criteriaChanged(*this);
+    const auto step = editing::trackBarMove(*this, editing::kTrackBar2, TrackBar2, criterion);
+    if (editing::write(project.criteria, criterion, withImportance(criterion->text(), Edit3->Text())))
+        editing::criteriaChanged(*this);
 }
 
 }  // namespace qv

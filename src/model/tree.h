@@ -11,9 +11,16 @@
 namespace qv {
 
 class Tree;
+class TreeJournal;
 
 class Node {
 public:
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Frees the subtree without recursion (see Tree).
+    ~Node();
+
     const std::string& text() const { return text_; }
     Node* parent() const { return parent_; }
     // 0 for a root, 1 for its children; list files can make deeper levels.
@@ -47,6 +54,10 @@ public:
     virtual void textChanged(Node* /*node*/) {}
     virtual void beforeReset() {}
     virtual void afterReset() {}
+    // The children of `parent` (none: the roots) are about to be rearranged
+    // at once: some kept in a new order, some gone, some new.
+    virtual void beforeRearrange(Node* /*parent*/) {}
+    virtual void afterRearrange(Node* /*parent*/) {}
     // Runs on every change of the selected node, whoever causes it.
     virtual void selectionChanged(Node* /*selected*/) {}
 };
@@ -75,6 +86,35 @@ public:
     // Removes the node with its children. A selection inside the removed
     // subtree moves to the next sibling, else the previous one, else the parent.
     void remove(Node* node);
+
+    // One child of a new arrangement: a present child of the parent, or,
+    // when `existing` is none, a new node with `text`.
+    struct Arranged {
+        Node* existing = nullptr;
+        std::string text;
+    };
+    // Makes `order` the children of `parent` (none: the roots) in one change;
+    // former children not named in it go with their subtrees. A selection
+    // inside a subtree that goes moves to the parent. Returns the children.
+    std::vector<Node*> rearrangeChildren(Node* parent, std::vector<Arranged> order);
+    // Rearrangements between these reach the observers as one change of the
+    // whole list (many alternatives brought in line at once).
+    void beginBulk();
+    void endBulk();
+
+    // ---- taking changes back ---------------------------------------------------
+    // The journal hears of every change above (not of the three operations
+    // below, with which it takes changes back) and of a whole new content.
+    void setJournal(TreeJournal* journal) { journal_ = journal; }
+    TreeJournal* journal() const { return journal_; }
+    // Takes the node with its subtree out of the list, for a later attach;
+    // the selection moves as by remove.
+    std::unique_ptr<Node> detach(Node* node);
+    // Puts a detached subtree back as child `index` of `parent` (none: a root).
+    Node* attach(Node* parent, std::size_t index, std::unique_ptr<Node> node);
+    // Makes `order` the children of `parent`: each a present child or taken
+    // from `held`; former children left out are moved into `held`.
+    void arrangeChildren(Node* parent, const std::vector<Node*>& order, std::vector<std::unique_ptr<Node>>& held);
     void clear();
     // Replaces the whole content by that of `other` (which is left empty);
     // the selection becomes none.
@@ -102,6 +142,27 @@ private:
     std::size_t deepNodes_ = 0;
     std::size_t nodeCount_ = 0;
     std::vector<TreeObserver*> observers_;
+    TreeJournal* journal_ = nullptr;
+    int bulk_ = 0;
+    bool bulkSelectionMoves_ = false;
+    Node* bulkSelection_ = nullptr;
+    std::vector<std::unique_ptr<Node>> bulkGone_;  // kept until the views let go
+};
+
+// Hears of each change of a list with what it takes to undo it, and takes
+// over what a change removes, so that it can be put back as it was.
+class TreeJournal {
+public:
+    virtual ~TreeJournal() = default;
+    virtual void textReplaced(Tree& tree, Node* node, std::string oldText) = 0;
+    virtual void inserted(Tree& tree, Node* node) = 0;
+    // `subtree` was child `index` of `parent` (none: a root).
+    virtual void removed(Tree& tree, Node* parent, std::size_t index, std::unique_ptr<Node> subtree) = 0;
+    // The children of `parent` were `before`; `gone` holds those that left.
+    virtual void rearranged(Tree& tree, Node* parent, std::vector<Node*> before,
+                            std::vector<std::unique_ptr<Node>> gone) = 0;
+    // The whole content was replaced: nothing recorded before can be taken back.
+    virtual void replacedWhole(Tree& tree) = 0;
 };
 
 }  // namespace qv

@@ -65,6 +65,27 @@ bool askQuestion(const std::string& caption, const std::string& text) {
     return runBox(box) == QMessageBox::Yes;
 }
 
+QuestionAnswer askYesNoCancel(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, toQString(caption), boxText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(toQString("Да"_cp));
+    box.button(QMessageBox::No)->setText(toQString("Нет"_cp));
+    box.button(QMessageBox::Cancel)->setText(toQString("Отмена"_cp));
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape and the close button mean "stay", never "throw the changes away".
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (runBox(box)) {
+    case QMessageBox::Yes:
+        return QuestionAnswer::Yes;
+    case QMessageBox::No:
+        return QuestionAnswer::No;
+    default:
+        return QuestionAnswer::Cancel;
+    }
+}
+
 void showErrorBox(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, toQString(applicationTitle()), boxText(errorBoxText(message)),
                     QMessageBox::Ok);

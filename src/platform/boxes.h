@@ -19,6 +19,11 @@ void showMessage(const std::string& text);
 // no icon. True when the user answered Yes.
 bool askQuestion(const std::string& caption, const std::string& text);
 
+// A question that protects unsaved work: Yes, No and Cancel ("Да", "Нет",
+// "Отмена"), Yes the default. Escape and the box's close button cancel.
+enum class QuestionAnswer { Yes, No, Cancel };
+QuestionAnswer askYesNoCancel(const std::string& caption, const std::string& text);
+
 // The error box of a failure: application title, stop icon, the message
 // with "." appended by the error-box rule, one OK button.
 void showErrorBox(const std::string& message);

@@ -179,9 +179,38 @@ private:
 // would lose its end when written back.
 constexpr int kUnlimited = std::numeric_limits<int>::max();
 
+// Lets the undo and redo keys pass a text field by: Qt's line edit would
+// claim them for its own undo, which knows nothing of the lists.
+class UndoKeysToWindow : public QObject {
+public:
+    using QObject::QObject;
+
+    static bool isUndoKey(const QKeyEvent* key) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+               (key->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+               (key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        if (!isUndoKey(static_cast<QKeyEvent*>(event))) return false;
+        // Not taken by the field: the window's shortcut gets the key.
+        event->ignore();
+        return true;
+    }
+};
+
 }  // namespace
 
+void leaveUndoKeysToWindow(QWidget* field) {
+    field->installEventFilter(new UndoKeysToWindow(field));
+}
+
 Edit::Edit(const char* name, QWidget* parent) : Control(name, parent) {
+    leaveUndoKeysToWindow(this);
     setMaxLength(kUnlimited);
     setValidator(new OneLineInput(this, maxLength_, settingText_));
     connect(this, &QLineEdit::textChanged, this, [this] { fire(OnChange); });
@@ -202,6 +231,7 @@ ComboBox::ComboBox(const char* name, QWidget* parent) : Control(name, parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    leaveUndoKeysToWindow(lineEdit());
     lineEdit()->setMaxLength(kUnlimited);
     lineEdit()->setValidator(new OneLineInput(lineEdit(), noLimit_, settingText_));
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { fire(OnChange); });
@@ -687,6 +717,7 @@ TrackBar::TrackBar(const char* name, QWidget* parent) : Control(name, parent) {
     // A click on the handle that does not move it reports nothing else.
     connect(this, &QSlider::sliderPressed, this, [this] {
         pressed_ = true;
+        ++dragSerial_;
         changedWhilePressed_ = false;
     });
     connect(this, &QSlider::sliderReleased, this, [this] {

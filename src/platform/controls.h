@@ -89,6 +89,10 @@ public:
 
 // ---- text fields --------------------------------------------------------------
 
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in a text field reach the window's undo
+// and redo commands instead of the field's own undo of its text.
+void leaveUndoKeysToWindow(QWidget* field);
+
 // Single-line field. OnChange runs on every change of the text, typed or set
 // by the program; SetText with the present text runs nothing. The maximum
 // length limits what the user types or pastes, never a text set by the
@@ -187,9 +191,13 @@ public:
 
     int Position() const { return value(); }
     void SetPosition(int position);
+    // While the user holds the handle; each press starts a new drag.
+    bool IsDragging() const { return pressed_; }
+    long DragSerial() const { return dragSerial_; }
 
 private:
     bool pressed_ = false;
+    long dragSerial_ = 0;
     bool changedWhilePressed_ = false;
 };
 

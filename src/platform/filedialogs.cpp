@@ -16,7 +16,13 @@ public:
         if (result == QDialog::Accepted) {
             const QStringList files = selectedFiles();
             if (!files.isEmpty()) {
-                owner_.fileName_ = owner_.withDefaultExt(files.first());
+                const QString name = owner_.withDefaultExt(files.first());
+                if (owner_.OnAccept) {
+                    bool accepted = true;
+                    runGuarded([&] { accepted = owner_.OnAccept(name); });
+                    if (!accepted) return;  // the dialog stays for another name
+                }
+                owner_.fileName_ = name;
                 fire(owner_.OnConfirm);
             }
         }

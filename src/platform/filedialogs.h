@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/guard.h"
 
 class QWidget;
@@ -34,6 +36,10 @@ public:
     // The proposed name, and after a confirmation the confirmed one (a full path).
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& name) { fileName_ = name; }
+
+    // Asked first when the user confirms `name` (with the default extension):
+    // false keeps the dialog open for another name.
+    std::function<bool(const QString& name)> OnAccept;
 
     // Runs when the user confirms a name, before the dialog closes; FileName()
     // then holds the confirmed name.

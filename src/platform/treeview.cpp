@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QLineEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +64,34 @@ public:
     int columnCount(const QModelIndex& = {}) const override { return 1; }
     bool hasChildren(const QModelIndex& parent = {}) const override { return rowCount(parent) > 0; }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (nameOf(nodeAt(index))) f |= Qt::ItemIsEditable;
+        return f;
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole) return {};
         const Node* node = nodeAt(index);
-        return node ? QVariant(shownText(node->text())) : QVariant();
+        if (!node) return {};
+        if (role == Qt::DisplayRole) return shownText(node->text());
+        if (role == Qt::EditRole) {
+            const std::optional<std::string> name = nameOf(node);
+            return name ? QVariant(toQString(*name)) : QVariant();
+        }
+        return {};
+    }
+    // The list is changed by the rename handler, never by the view: the
+    // confirmed name is handed over once the editor has closed.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || !nodeAt(index) || !view_->OnRename) return false;
+        const QPersistentModelIndex target(index);
+        const std::string name = fromQString(value.toString());
+        QMetaObject::invokeMethod(
+            view_,
+            [view = view_, target, name] {
+                if (Node* node = view->nodeAt(target)) fire(view->OnRename, node, name);
+            },
+            Qt::QueuedConnection);
+        return false;
     }
 
     // ---- the list tells of its changes
@@ -109,11 +133,70 @@ public:
     }
     void selectionChanged(Node* selected) override { view_->listSelectionChanged(selected); }
 
+    // Children rearranged at once: the rows are laid out anew, and the rows
+    // the view keeps track of (expanded, current) follow their nodes.
+    void beforeRearrange(Node* parent) override {
+        view_->syncing_ = true;
+        emit layoutAboutToBeChanged(parent ? QList<QPersistentModelIndex>{indexOf(parent)}
+                                           : QList<QPersistentModelIndex>{});
+    }
+    void afterRearrange(Node*) override {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& i : before) {
+            Node* node = nodeAt(i);
+            after.push_back(node && inList(node) ? indexOf(node) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+        view_->syncing_ = false;
+        view_->fitColumnToList();
+        view_->showSelection(tree_.selected());
+    }
+
 private:
+    std::optional<std::string> nameOf(const Node* node) const {
+        if (!node || !view_->NameOf) return std::nullopt;
+        return view_->NameOf(node);
+    }
+    // Whether a node (alive, possibly held aside) is part of the list now.
+    bool inList(const Node* node) const {
+        for (const Node* n = node; n; n = n->parent()) {
+            const Node* p = n->parent();
+            const std::size_t count = p ? p->childCount() : tree_.rootCount();
+            if (n->index() >= count || (p ? p->child(n->index()) : tree_.root(n->index())) != n) return false;
+        }
+        return true;
+    }
+
     Tree& tree_;
     TreeView* view_;
     Node* insertParent_ = nullptr;
     std::size_t insertRow_ = 0;
+};
+
+// The editor of a name in place: the fixed-pitch font of the list and the
+// length limit of the field that made the name.
+class NameDelegate : public QStyledItemDelegate {
+public:
+    explicit NameDelegate(TreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setObjectName(QStringLiteral("NameEditor"));
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setFont(fixedFont());
+            const Node* node = view_->nodeAt(index);
+            const int limit = node && view_->NameLimit ? view_->NameLimit(node) : 0;
+            if (limit > 0) line->setMaxLength(limit);
+        }
+        return editor;
+    }
+
+private:
+    TreeView* view_;
 };
 
 TreeView::TreeView(const char* name, Tree& tree, QWidget* parent)
@@ -123,7 +206,10 @@ TreeView::TreeView(const char* name, Tree& tree, QWidget* parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setIndentation(16);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Names are edited in place only on F2 or the context menu's command: a
+    // double click keeps expanding and collapsing.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new NameDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -153,6 +239,16 @@ TreeView::~TreeView() {
 QModelIndex TreeView::indexOf(const Node* node) const { return model_->indexOf(node); }
 
 Node* TreeView::nodeAt(const QModelIndex& index) const { return model_->nodeAt(index); }
+
+bool TreeView::EditSelectedName() {
+    Node* node = tree_.selected();
+    if (!node || !NameOf || !NameOf(node)) return false;
+    const QModelIndex i = indexOf(node);
+    scrollTo(i);
+    setCurrentIndex(i);
+    edit(i);
+    return state() == QAbstractItemView::EditingState;
+}
 
 void TreeView::MakeVisible(Node* node) {
     if (node) scrollTo(indexOf(node));

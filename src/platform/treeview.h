@@ -5,6 +5,10 @@
 
 #include <QTreeView>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "model/tree.h"
 #include "platform/controls.h"
 
@@ -28,6 +32,17 @@ public:
     // Expands the node's parents and scrolls the node into view.
     void MakeVisible(Node* node);
 
+    // ---- renaming in place (F2) ------------------------------------------------
+    // The name a node shows in the editor, or none when it cannot be renamed;
+    // the longest name the editor takes (0: no limit).
+    std::function<std::optional<std::string>(const Node*)> NameOf;
+    std::function<int(const Node*)> NameLimit;
+    // The name the user confirmed; runs after the editor has closed, so that
+    // it may show a box.
+    std::function<void(Node*, std::string)> OnRename;
+    // Opens the editor on the selected node; false when it has no name to edit.
+    bool EditSelectedName();
+
 protected:
     // Getting the focus selects nothing: the selection stays as it is.
     void focusInEvent(QFocusEvent* event) override;
@@ -37,6 +52,7 @@ protected:
 
 private:
     friend class TreeModel;
+    friend class NameDelegate;
     void showSelection(Node* node);
     // The column is as wide as the widest text shown, computed from the text
     // lengths (the font has a fixed pitch) instead of measuring each row.

@@ -197,7 +197,9 @@ TEST_P(NumberFields, RefuseWhatIsNoIntegerAndGoOn) {
     if (!number) {
         EXPECT_EQ(firstText(seen), "'" + typed + "' не является допустимым значением степени предпочтения");
     }
-    const int expected = typed == "1" ? 1 : 0;
+    // Emptied: 0; a number: that number; anything else is refused and the
+    // number stored before (40) stays.
+    const int expected = typed == "1" ? 1 : typed.empty() ? 0 : 40;
     EXPECT_EQ(find<qv::TrackBar>(f.bar)->Position(), expected);
     EXPECT_EQ(fieldText(f.field), std::to_string(expected));
     const std::string stored = preference ? text(red) : text(colour);

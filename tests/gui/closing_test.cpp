@@ -47,7 +47,9 @@ TEST_F(Closing, AChangedCriteriaListAsksOnlyTheCriteriaQuestion) {
     EXPECT_EQ(question.title, QString::fromUtf8(kCaption));
     EXPECT_EQ(question.text, QString::fromUtf8(kCriteriaQuestion));
     EXPECT_EQ(question.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(question.buttons.size(), 2);
+    QStringList buttons = question.buttons;
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Да", "Нет", "Отмена"}));
 }
 
 TEST_F(Closing, YesSavesTheCriteriaUnderTheProposedNameAndGoesOnToTheAlternatives) {

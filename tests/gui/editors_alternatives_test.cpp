@@ -142,26 +142,29 @@ TEST_F(AlternativesEditor, EnteringLoadsTheValueAndSetsTheMode) {
     EXPECT_TRUE(textVisible("Edit5"));
 }
 
-TEST_F(AlternativesEditor, EnteringRewritesANodeWhoseValueDiffersFromTheField) {
+TEST_F(AlternativesEditor, EnteringTheFieldLoadsTheValueAndChangesNothing) {
     qv::Node* home = addAlternative("Дом");
     setValue(valueNode(home, 1), "7");
     qv::Node* term0 = valueNode(home, 2);
+    const std::string stored = text(valueNode(home, 1));
     clickNode("TreeView2", valueNode(home, 1));
+    form->StaticText2->SetText(cp(" Выполнено"));
     tabTo("Edit5");
     EXPECT_EQ(fieldText("Edit5"), "7");
-    EXPECT_TRUE(unsaved("StatusBar2"));  // the field changed from empty to 7
+    EXPECT_EQ(text(valueNode(home, 1)), stored);
+    EXPECT_FALSE(unsaved("StatusBar2"));
+    EXPECT_EQ(utf8(form->StaticText2->Text()), " Выполнено") << "results stay current";
 
-    // A node without a value loads as an empty field and gets the marker.
+    // A node without a value loads as an empty field and stays as it is.
     clickNode("TreeView2", term0);
-    clearUnsaved("StatusBar2");
     tabTo("Edit5");
     EXPECT_EQ(fieldText("Edit5"), "");
-    EXPECT_EQ(text(term0), withValue("Срок", ""));
-    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_EQ(term0->text().size(), 55u);
+    EXPECT_FALSE(unsaved("StatusBar2"));
 
-    // Loading the same text again changes nothing: 67 characters load as empty.
+    // 67 characters (an empty value part) load as empty too.
     tabTo("TreeView2");
-    clearUnsaved("StatusBar2");
+    alternatives().setText(term0, cp(withValue("Срок", "").c_str()));
     tabTo("Edit5");
     EXPECT_EQ(term0->text().size(), 67u);
     EXPECT_EQ(fieldText("Edit5"), "");

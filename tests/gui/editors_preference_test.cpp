@@ -241,16 +241,18 @@ TEST_P(NumberField, MovesItsTrackBarWhichStoresTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, NumberField,
-    ::testing::Values(NumberCase{"Edit2", 40, "x", false, true, 0, "0", 0},
-                      NumberCase{"Edit2", 0, "x", false, true, 0, "", 0},
+    // A text that is no number is refused and the last valid number shows
+    // again: the stored one is kept.
+    ::testing::Values(NumberCase{"Edit2", 40, "x", false, true, 40, "40", 40},
+                      NumberCase{"Edit2", 0, "x", false, true, 0, "0", 0},
                       NumberCase{"Edit2", 30, "", false, false, 0, "0", 0},
                       NumberCase{"Edit2", 30, "55", false, false, 55, "55", 55},
                       NumberCase{"Edit2", 30, "+9", true, false, 9, "9", 9},
                       NumberCase{"Edit2", 0, "-5", true, false, 0, "-5", 0},
                       NumberCase{"Edit2", 20, "-5", true, false, 0, "0", 0},
-                      NumberCase{"Edit2", 20, "-", false, true, 0, "0", 0},
+                      NumberCase{"Edit2", 20, "-", false, true, 20, "20", 20},
                       NumberCase{"Edit3", 0, "150", false, false, 100, "100", 100},
-                      NumberCase{"Edit3", 60, "1x", false, true, 0, "0", 0},
+                      NumberCase{"Edit3", 60, "1x", false, true, 1, "1", 1},
                       NumberCase{"Edit3", 60, " 7", true, false, 7, "7", 7},
                       NumberCase{"Edit3", 60, "1234", true, false, 100, "100", 100}));
 
@@ -259,8 +261,9 @@ TEST_F(PreferenceEditor, NotANumberMessageQuotesTheFieldAsTyped) {
     clickNode("TreeView1", criterion);
     tabTo("Edit3");
     EXPECT_EQ(firstText(typeMore("Edit3", "a", 1)), "'40a" + kNotANumber);
-    EXPECT_EQ(text(criterion), padded("Качество") + ";Важн.:0");
-    EXPECT_EQ(fieldText("Edit3"), "0");
+    EXPECT_EQ(text(criterion), padded("Качество") + ";Важн.:40");
+    EXPECT_EQ(fieldText("Edit3"), "40");
+    EXPECT_FALSE(unsaved("StatusBar1")) << "a typo changes nothing";
 }
 
 // ---- loading the fields on entering a group ---------------------------------------------
@@ -273,8 +276,8 @@ TEST_F(PreferenceEditor, FieldsAreLoadedOnEnteringTheGroupNotOnSelecting) {
     tabTo("Edit2");
     EXPECT_EQ(fieldText("Edit2"), "42");
     EXPECT_EQ(form->TrackBar1->Position(), 42);
-    EXPECT_EQ(text(high), valueText("Высокое", 42));  // the same number written back
-    EXPECT_TRUE(unsaved("StatusBar1"));
+    EXPECT_EQ(text(high), valueText("Высокое", 42));  // the same number: no change
+    EXPECT_FALSE(unsaved("StatusBar1"));
 
     clickNode("TreeView1", low);
     EXPECT_EQ(fieldText("Edit2"), "42");
@@ -324,8 +327,11 @@ TEST_F(PreferenceEditor, DamagedPreferenceIsRefusedOnEntering) {
     criteria().setText(high, cp("Высокое") + std::string(38, ' ') + cp(";Предп.:ab"));
     tabTo("TreeView1");
     EXPECT_EQ(firstText(tabTo("Edit2", 1)), "'ab" + kNotANumber);
-    EXPECT_EQ(form->TrackBar1->Position(), 0);
-    EXPECT_EQ(text(high), valueText("Высокое", 0));
+    // The field shows the bar's number again and nothing is written over
+    // the node: the check names the damaged text before any calculation.
+    EXPECT_EQ(form->TrackBar1->Position(), 42);
+    EXPECT_EQ(fieldText("Edit2"), "42");
+    EXPECT_EQ(text(high), "Высокое" + std::string(38, ' ') + ";Предп.:ab");
 }
 
 // ---- the function field --------------------------------------------------------------

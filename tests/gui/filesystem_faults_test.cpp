@@ -140,6 +140,12 @@ protected:
             if (fullDisk) full.emplace(64);
             static_cast<QDialog*>(dialog)->accept();
         });
+        // Saving over an existing file asks first; these tests mean to.
+        const QString typed = QFileInfo(name).fileName().contains(QLatin1Char('.'))
+                                  ? name
+                                  : name + QLatin1Char('.') + QString::fromLatin1(ext());
+        const bool replaces = QFileInfo(typed).exists() && !QFileInfo(typed).isDir();
+        if (replaces) script.then(pressButton(QMessageBox::Yes));
         if (expectMessage) script.then(pressOk());
         const auto start = [&] {
             if (target() == Target::Report) {
@@ -155,7 +161,9 @@ protected:
         if (target() == Target::Report) showPage("TabSheet3");
         script.run(start);
         EXPECT_TRUE(script.complete());
-        return script.seen();
+        std::vector<SeenModal> seen = script.seen();
+        if (replaces && seen.size() > 1) seen.erase(seen.begin() + 1);  // the replace question
+        return seen;
     }
 
     std::string expectedMessage() const {
@@ -349,6 +357,8 @@ TEST_P(OpenFaults, ShowsTheMessageAndKeepsTheListTheMarkAndThePage) {
     const QString name = fault.prepare(dir.path(), ext());
 
     ModalScript script;
+    // Opening over the criteria list's unsaved changes asks first: "Нет".
+    if (!alternativesList()) script.then(pressButton(QMessageBox::No));
     script.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
@@ -369,10 +379,11 @@ TEST_P(OpenFaults, ShowsTheMessageAndKeepsTheListTheMarkAndThePage) {
         QTest::mouseClick(form->N1, Qt::LeftButton, {}, form->N1->actionGeometry(item).center());
     });
     EXPECT_TRUE(script.complete());
-    ASSERT_EQ(script.seen().size(), 2u);
-    EXPECT_EQ(script.seen()[0].objectName, alternativesList() ? "OpenDialog2" : "OpenDialog1");
-    EXPECT_EQ(script.seen()[1].objectName, "MessageBox");
-    EXPECT_EQ(script.seen()[1].textUtf8(), alternativesList() ? "Ошибка.\nСписок альтернатив не может быть открыт."
+    const std::size_t q = alternativesList() ? 0 : 1;
+    ASSERT_EQ(script.seen().size(), 2u + q);
+    EXPECT_EQ(script.seen()[q].objectName, alternativesList() ? "OpenDialog2" : "OpenDialog1");
+    EXPECT_EQ(script.seen()[q + 1].objectName, "MessageBox");
+    EXPECT_EQ(script.seen()[q + 1].textUtf8(), alternativesList() ? "Ошибка.\nСписок альтернатив не может быть открыт."
                                                               : "Ошибка.\nСписок критериев не может быть открыт.");
     EXPECT_EQ(outline(criteria()), criteriaBefore);
     EXPECT_EQ(outline(alternatives()), alternativesBefore);
@@ -446,7 +457,7 @@ TEST_P(OpeningABinary, GivesTheListItsBytesMakeAndTheWindowGoesOn) {
     form->MarkUnsaved(form->StatusBar1);
     const QString file = path(QStringLiteral("binary.dmf"));
     writeBinary(file, GetParam().start, GetParam().excluded);
-    chooseFileMenu(form->N2, [&](ModalScript& s) { s.then(typeFileName(file)); });
+    chooseFileMenu(form->N2, [&](ModalScript& s) { s.then(pressButton(QMessageBox::No)).then(typeFileName(file)); });
     if (GetParam().nodes)
         EXPECT_EQ(criteria().nodeCount(), GetParam().nodes);
     else

@@ -16,8 +16,10 @@ struct Outcome {
     bool complete = false;
 };
 
-Outcome command(QAction* item, const QString& fileName, bool expectMessage = false) {
+Outcome command(QAction* item, const QString& fileName, bool expectMessage = false, bool unsavedFirst = false) {
     ModalScript script;
+    // Opening over unsaved changes asks first; "Нет" goes on to the dialog.
+    if (unsavedFirst) script.then(pressButton(QMessageBox::No));
     script.then(typeFileName(fileName));
     if (expectMessage) script.then(pressOk());
     script.run([&] { item->trigger(); });
@@ -74,7 +76,7 @@ TEST_P(OpeningLineEndings, GiveTheSameListAndSwitchToItsPage) {
     form->MarkUnsaved(form->StatusBar1);
     for (qv::StaticText* mark : {form->StaticText1, form->StaticText2, form->StaticText3, form->StaticText4})
         mark->SetText(cp(" Выполнено"));
-    ASSERT_TRUE(command(form->N2, path("list.dmf")).complete);
+    ASSERT_TRUE(command(form->N2, path("list.dmf"), false, true).complete);
     EXPECT_EQ(outline(form->project.criteria), "Цена\n\tНизкая \n\tВысокая\nВес\n");
     EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet1);
     EXPECT_EQ(form->StatusBar1->PanelText(1), "");
@@ -108,12 +110,12 @@ TEST_P(OpeningFails, LeavesTheCriteriaListIntact) {
     form->StaticText2->SetText(cp(" Выполнено"));
     const std::string before = outline(form->project.criteria);
     if (GetParam().bytes) writeBytes(path("bad.dmf"), GetParam().bytes);
-    const Outcome opened = command(form->N2, path("bad.dmf"), true);
+    const Outcome opened = command(form->N2, path("bad.dmf"), true, true);
     ASSERT_TRUE(opened.complete);
-    ASSERT_EQ(opened.seen.size(), 2u);
-    EXPECT_EQ(opened.seen[1].objectName, "MessageBox");
-    EXPECT_EQ(opened.seen[1].title, "Quorvane");
-    EXPECT_EQ(opened.seen[1].text, QString::fromUtf8("Ошибка.\nСписок критериев не может быть открыт."));
+    ASSERT_EQ(opened.seen.size(), 3u);
+    EXPECT_EQ(opened.seen[2].objectName, "MessageBox");
+    EXPECT_EQ(opened.seen[2].title, "Quorvane");
+    EXPECT_EQ(opened.seen[2].text, QString::fromUtf8("Ошибка.\nСписок критериев не может быть открыт."));
     EXPECT_EQ(outline(form->project.criteria), before);
     EXPECT_EQ(utf8(form->StatusBar1->PanelText(1)), kUnsaved);
     EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);

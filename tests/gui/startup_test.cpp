@@ -156,7 +156,8 @@ TEST_F(StartUp, ControlsStartInTheirInitialState) {
 
 TEST_F(StartUp, TreesShowTheListsReadOnlyInTheFixedPitchFont) {
     for (qv::TreeView* tree : {form->TreeView1, form->TreeView2}) {
-        EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // Nothing is edited in place but a name, and only on F2.
+        EXPECT_EQ(tree->editTriggers(), QAbstractItemView::EditKeyPressed);
         EXPECT_EQ(tree->indentation(), 16);
         EXPECT_EQ(tree->font().pixelSize(), 11);
         EXPECT_TRUE(QFontInfo(tree->font()).fixedPitch());

@@ -1,0 +1,67 @@
+// The "Правка" menu: undo and redo over the shared history of both lists.
+//
+// A step taken back or done again is a change like any other: the list is
+// marked unsaved and the results computed from it are no longer current.
+// The user is taken to the node it changed, with the focus on its tree, so
+// that no field writes its old text straight back into the list.
+#include <QAction>
+#include <QApplication>
+
+#include "app/form1.h"
+#include "editors/editing.h"
+
+namespace qv {
+
+void TForm1::wireEditCommands() {
+    QObject::connect(N14, &QAction::triggered, this, [this] { runGuarded([this] { N14Click(); }); });
+    QObject::connect(N15, &QAction::triggered, this, [this] { runGuarded([this] { N15Click(); }); });
+    history.OnChange = [this] { updateEditCommands(); };
+    QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this] { updateEditCommands(); });
+    // A step of typing ends when the focus leaves the field.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this] { history.seal(); });
+    updateEditCommands();
+}
+
+void TForm1::updateEditCommands() {
+    // The calculation page works on lists that passed the check: they are
+    // not changed from there.
+    const bool editing = PageControl1->ActivePage() != TabSheet3;
+    N14->setEnabled(editing && history.canUndo());
+    N15->setEnabled(editing && history.canRedo());
+}
+
+namespace {
+
+void showOutcome(TForm1& form, const EditHistory::Outcome& outcome) {
+    if (!outcome.done) return;
+    if (outcome.tree) outcome.tree->select(outcome.node);
+    if (outcome.criteriaChanged) editing::criteriaChanged(form);
+    if (outcome.alternativesChanged) editing::alternativesChanged(form);
+}
+
+// The page and the tree of a list get the focus before its step is replayed:
+// a field that still has it would write its text into the list on leaving.
+void focusTreeOf(TForm1& form, const Tree* list) {
+    if (!list) return;
+    const bool criteria = list == &form.project.criteria;
+    form.PageControl1->SetActivePage(criteria ? form.TabSheet1 : form.TabSheet2);
+    (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+void TForm1::N14Click() {
+    if (PageControl1->ActivePage() == TabSheet3 || !history.canUndo()) return;
+    history.seal();
+    focusTreeOf(*this, history.undoTarget());
+    showOutcome(*this, history.undo());
+}
+
+void TForm1::N15Click() {
+    if (PageControl1->ActivePage() == TabSheet3 || !history.canRedo()) return;
+    history.seal();
+    focusTreeOf(*this, history.redoTarget());
+    showOutcome(*this, history.redo());
+}
+
+}  // namespace qv

@@ -1,0 +1,124 @@
+// The shared history of the changes of both lists, for undo and redo.
+//
+// The lists tell the history of every change (TreeJournal) with what it takes
+// to reverse it: a text keeps the one it replaced, a removed subtree is kept
+// whole, a rearrangement keeps the former order. So a step costs memory in
+// proportion to what it changed, never to the size of the lists, and undoing
+// it puts back the very nodes that were there.
+//
+// One step is one user action. The window says where an action begins
+// (beginAction) and ends (endAction); the changes in between form one step.
+// An action with a mergeable key continues the open step when the key is the
+// same as that step's (typing into one field for one node); seal() closes the
+// open step, so the next change starts a new one. An action that changes
+// nothing leaves no step.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/tree.h"
+
+namespace qv {
+
+class EditHistory : public TreeJournal {
+public:
+    // What starts an action, for merging: the same source writing into the
+    // same target, in the same gesture (serial), continues a step.
+    struct Key {
+        int source = 0;
+        const void* target = nullptr;
+        long serial = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    // Where a step that was undone or redone leaves the user.
+    struct Outcome {
+        bool done = false;
+        Tree* tree = nullptr;        // the list of the step's first change
+        Node* node = nullptr;        // the node to select there (may be none)
+        bool criteriaChanged = false;
+        bool alternativesChanged = false;
+    };
+
+    static constexpr std::size_t kDefaultByteLimit = 100u * 1024u * 1024u;
+
+    EditHistory(Tree& criteria, Tree& alternatives, std::size_t byteLimit = kDefaultByteLimit);
+    ~EditHistory() override;
+    EditHistory(const EditHistory&) = delete;
+    EditHistory& operator=(const EditHistory&) = delete;
+
+    void beginAction(Key key, bool mergeable);
+    void endAction();
+    // Closes the open step (the focus left a field, the selection changed).
+    // Ignored inside an action.
+    void seal();
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // The list whose change an undo or a redo would take back first.
+    Tree* undoTarget() const;
+    Tree* redoTarget() const;
+    Outcome undo();
+    Outcome redo();
+    void clear();
+
+    // What the steps hold, in bytes (texts, nodes, orders).
+    std::size_t bytes() const { return bytes_; }
+    std::size_t undoSteps() const { return undo_.size(); }
+
+    // Runs after every change of what can be undone or redone.
+    std::function<void()> OnChange;
+
+    // ---- TreeJournal
+    void textReplaced(Tree& tree, Node* node, std::string oldText) override;
+    void inserted(Tree& tree, Node* node) override;
+    void removed(Tree& tree, Node* parent, std::size_t index, std::unique_ptr<Node> subtree) override;
+    void rearranged(Tree& tree, Node* parent, std::vector<Node*> before,
+                    std::vector<std::unique_ptr<Node>> gone) override;
+    void replacedWhole(Tree& tree) override;
+
+private:
+    struct Record;
+    struct Step;
+    using StepPtr = std::unique_ptr<Step>;
+
+    Step& openStep();
+    void add(std::unique_ptr<Record> record);
+    void dropBeyondLimit();
+    void changed();
+    Outcome replay(Step& step, bool backwards);
+
+    Tree& criteria_;
+    Tree& alternatives_;
+    std::size_t byteLimit_;
+    std::size_t bytes_ = 0;
+    std::deque<StepPtr> undo_;
+    std::vector<StepPtr> redo_;
+    bool stepOpen_ = false;  // undo_.back() still takes changes
+    int actionDepth_ = 0;
+    Key actionKey_{};
+    bool actionMergeable_ = false;
+    bool replaying_ = false;
+};
+
+// Opens an action for the lifetime of the scope; nested scopes belong to the
+// outermost one.
+class HistoryAction {
+public:
+    HistoryAction(EditHistory& history, EditHistory::Key key, bool mergeable) : history_(history) {
+        history_.beginAction(key, mergeable);
+    }
+    ~HistoryAction() { history_.endAction(); }
+    HistoryAction(const HistoryAction&) = delete;
+    HistoryAction& operator=(const HistoryAction&) = delete;
+
+private:
+    EditHistory& history_;
+};
+
+}  // namespace qv
