@@ -231,6 +231,8 @@ ComboBox::ComboBox(const char* name, QWidget* parent) : Control(name, parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // The combo box hands its keys to its line edit directly.
+    leaveUndoKeysToWindow(this);
     leaveUndoKeysToWindow(lineEdit());
     lineEdit()->setMaxLength(kUnlimited);
     lineEdit()->setValidator(new OneLineInput(lineEdit(), noLimit_, settingText_));

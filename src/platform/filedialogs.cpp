@@ -1,5 +1,6 @@
 #include "platform/filedialogs.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,7 +21,15 @@ public:
                 if (owner_.OnAccept) {
                     bool accepted = true;
                     runGuarded([&] { accepted = owner_.OnAccept(name); });
-                    if (!accepted) return;  // the dialog stays for another name
+                    if (!accepted) {
+                        // The dialog stays for another name; the file chosen in
+                        // its list would otherwise be taken again over a new one.
+                        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                            list->clearSelection();
+                        if (auto* tree = findChild<QAbstractItemView*>(QStringLiteral("treeView")))
+                            tree->clearSelection();
+                        return;
+                    }
                 }
                 owner_.fileName_ = name;
                 fire(owner_.OnConfirm);

@@ -1,0 +1,157 @@
+// "Согласовать со списком критериев": alternatives made before the criteria
+// changed become calculable by this one command, offered also by the check
+// that refuses the calculation page.
+#include "editors_fixture.h"
+
+namespace qvtest {
+namespace {
+
+// Answers every box as a user who wants the lists mended: OK to messages,
+// Да to questions. Returns what was shown.
+std::vector<SeenModal> agreeToAll(const std::function<void()>& action) {
+    ModalScript script;
+    for (int k = 0; k < 60; ++k)
+        script.then([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->button(QMessageBox::Yes))
+                pressButton(QMessageBox::Yes)(modal);
+            else
+                pressOk()(modal);
+        });
+    script.run(action);
+    return script.seen();
+}
+
+class Reconciling : public EditorsTest {
+protected:
+    // Three criteria and two alternatives with every value chosen.
+    void SetUp() override {
+        EditorsTest::SetUp();
+        qv::Node* price = addCriterion("Цена", "50", "100-x");
+        (void)price;
+        district = addCriterion("Район", "30");
+        addValue(district, "Центр", "100");
+        addValue(district, "Окраина", "40");
+        floor = addCriterion("Этаж", "20", "x*10");
+        home = addAlternative("Дом");
+        cottage = addAlternative("Дача");
+        const char* const values[2][3] = {{"12", "Центр", "3"}, {"8", "Окраина", "1"}};
+        int a = 0;
+        for (qv::Node* alt : {home, cottage}) {
+            for (int c = 0; c < 3; ++c) {
+                std::string v = cp(values[a][c]);
+                if (c == 1) v = qv::padRight(v, 45);
+                alternatives().setText(alt->child(static_cast<std::size_t>(c)),
+                                       qv::withValue(alt->child(static_cast<std::size_t>(c))->text(), v));
+            }
+            ++a;
+        }
+        form->history.clear();
+    }
+
+    // Turns to the calculation page as the user does; the boxes it shows.
+    std::vector<SeenModal> turnToCalculation() {
+        std::vector<SeenModal> seen = agreeToAll([&] { form->PageControl1->setCurrentWidget(form->TabSheet3); });
+        // Back to the window once the boxes are gone, as the desktop does.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return seen;
+    }
+
+    std::string valuesOf(qv::Node* alternative) const {
+        std::string out;
+        for (std::size_t k = 0; k < alternative->childCount(); ++k)
+            out += qv::trim(qv::valueNodeCriterionKey(alternative->child(k)->text())) + "=" +
+                   qv::trim(qv::valueNodeValue(alternative->child(k)->text())) + ";";
+        return utf8(out);
+    }
+
+    qv::Node *district = nullptr, *floor = nullptr, *home = nullptr, *cottage = nullptr;
+};
+
+TEST_F(Reconciling, ADeletedCriterionIsMendedFromTheCheckThatRefusesThePage) {
+    clickNode("TreeView1", floor);
+    press("Button3");
+    const std::vector<SeenModal> seen = turnToCalculation();
+    ASSERT_GE(seen.size(), 3u);
+    const SeenModal& offer = seen[seen.size() - 2];
+    EXPECT_EQ(offer.objectName, "QuestionBox");
+    EXPECT_EQ(offer.textUtf8(),
+              "Значения альтернатив не соответствуют списку критериев.\nСогласовать список альтернатив со списком "
+              "критериев?");
+    EXPECT_EQ(seen.back().textUtf8(),
+              "Критериев, значения которых указаны у альтернатив, нет в списке критериев:\nЭтаж\n\nУдалить эти "
+              "значения у всех альтернатив?");
+    EXPECT_EQ(valuesOf(home), "Цена=12;Район=Центр;");
+    EXPECT_EQ(valuesOf(cottage), "Цена=8;Район=Окраина;");
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
+    EXPECT_TRUE(turnToCalculation().empty());
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);
+}
+
+TEST_F(Reconciling, ReorderedCriteriaNeedTheCommandAlone) {
+    // The criteria list as reordered in another file.
+    criteria().rearrangeChildren(nullptr, {{criteria().root(2), {}}, {criteria().root(0), {}}, {criteria().root(1), {}}});
+    form->history.clear();
+    showPage("TabSheet2");
+    EXPECT_TRUE(press("Button13").empty()) << "nothing to delete, nothing to ask";
+    EXPECT_EQ(valuesOf(home), "Этаж=3;Цена=12;Район=Центр;");
+    EXPECT_EQ(valuesOf(cottage), "Этаж=1;Цена=8;Район=Окраина;");
+    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_TRUE(turnToCalculation().empty());
+}
+
+TEST_F(Reconciling, AnAddedCriterionGetsEmptyRowsAndIsCalculableOnceTheyAreFilled) {
+    qv::Node* lift = addCriterion("Лифт", "10");
+    addValue(lift, "Есть", "100");
+    addValue(lift, "Нет", "0");
+    form->history.clear();
+    showPage("TabSheet2");
+    press("Button13");
+    ASSERT_EQ(home->childCount(), 4u);
+    EXPECT_EQ(text(home->child(3)), "Критерий: " + padded("Лифт"));
+    EXPECT_EQ(alternatives().selected(), home->child(3)) << "the first added row";
+    EXPECT_EQ(valuesOf(cottage), "Цена=8;Район=Окраина;Этаж=1;Лифт=;");
+
+    // The check asks for the new values; the arrows choose them.
+    EXPECT_FALSE(turnToCalculation().empty());
+    for (qv::Node* alt : {home, cottage}) {
+        clickNode("TreeView2", alt->child(3));
+        tabTo("Edit5");
+        arrow(false);
+    }
+    tabTo("TreeView2");
+    EXPECT_TRUE(turnToCalculation().empty());
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);
+}
+
+TEST_F(Reconciling, NoToTheQuestionChangesNothingAndUndoTakesItAllBack) {
+    clickNode("TreeView1", floor);
+    press("Button3");
+    showPage("TabSheet2");
+    const std::string before = outline(alternatives());
+    ModalScript no;
+    no.then(pressButton(QMessageBox::No));
+    no.run([&] { form->Button13Click(); });
+    ASSERT_TRUE(no.complete());
+    EXPECT_EQ(outline(alternatives()), before);
+
+    agreeToAll([&] { form->Button13Click(); });
+    EXPECT_NE(outline(alternatives()), before);
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(outline(alternatives()), before);
+    act([&] { form->N15->trigger(); });
+    EXPECT_EQ(valuesOf(home), "Цена=12;Район=Центр;");
+}
+
+TEST_F(Reconciling, ListsInLineAreLeftAsTheyAre) {
+    showPage("TabSheet2");
+    press("Button13");
+    EXPECT_FALSE(unsaved("StatusBar2"));
+    EXPECT_FALSE(form->history.canUndo());
+    EXPECT_EQ(contextLine("StatusBar2"),
+              "Редактирование списка альтернатив: Значения альтернатив уже согласованы со списком критериев");
+}
+
+}  // namespace
+}  // namespace qvtest

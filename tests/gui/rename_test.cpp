@@ -1,0 +1,181 @@
+// Renaming in place with F2 or the trees' context menus: only the name
+// changes, the alternatives list follows a renamed criterion or nominal
+// value, names that would be ambiguous are refused, and a rename is one step.
+#include <QApplication>
+#include <QLineEdit>
+
+#include "editors_fixture.h"
+
+namespace qvtest {
+namespace {
+
+class Renaming : public EditorsTest {
+protected:
+    void SetUp() override {
+        EditorsTest::SetUp();
+        price = addCriterion("Цена", "50", "x/10");
+        district = addCriterion("Район", "30");
+        centre = addValue(district, "Центр", "100");
+        addValue(district, "Окраина", "40");
+        home = addAlternative("Дом");
+        alternatives().setText(home->child(0), qv::withValue(home->child(0)->text(), "12"));
+        alternatives().setText(home->child(1), qv::withValue(home->child(1)->text(), qv::padRight(cp("Центр"), 45)));
+        cottage = addAlternative("Дача");
+        alternatives().setText(cottage->child(1),
+                               qv::withValue(cottage->child(1)->text(), qv::padRight(cp("Окраина"), 45)));
+        form->history.clear();
+    }
+
+    // The open name editor (a closed one may linger until it is deleted).
+    QLineEdit* editor(qv::TreeView* view) const {
+        for (QLineEdit* e : view->findChildren<QLineEdit*>(QStringLiteral("NameEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+
+    // Selects the node, presses F2 and returns what the editor shows.
+    QString startEditing(const char* treeName, qv::Node* node) {
+        clickNode(treeName, node);
+        auto* view = find<qv::TreeView>(treeName);
+        act([&] { QTest::keyClick(view, Qt::Key_F2); });
+        QLineEdit* e = editor(view);
+        return e && e->isVisible() ? e->text() : QStringLiteral("<no editor>");
+    }
+
+    // Types a new name over the editor's and confirms it with Enter.
+    std::vector<SeenModal> confirm(const char* treeName, const QString& name, int boxes = 0) {
+        QLineEdit* e = editor(find<qv::TreeView>(treeName));
+        if (!e) return {};
+        return act(
+            [&] {
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(e, Qt::Key_Backspace);
+                typeText(e, name);
+                QTest::keyClick(e, Qt::Key_Return);
+                QTest::qWait(20);  // the rename runs once the editor has closed
+            },
+            boxes);
+    }
+
+    std::string rename(const char* treeName, qv::Node* node, const char* name, int boxes = 0) {
+        EXPECT_NE(startEditing(treeName, node), "<no editor>");
+        return firstText(confirm(treeName, QString::fromUtf8(name), boxes));
+    }
+
+    qv::Node *price = nullptr, *district = nullptr, *centre = nullptr, *home = nullptr, *cottage = nullptr;
+};
+
+TEST_F(Renaming, TheEditorShowsTheNameOnly) {
+    EXPECT_EQ(startEditing("TreeView1", price).toStdString(), "Цена");
+    act([&] { QTest::keyClick(editor(form->TreeView1), Qt::Key_Escape); });
+    EXPECT_EQ(startEditing("TreeView1", centre).toStdString(), "Центр");
+    act([&] { QTest::keyClick(editor(form->TreeView1), Qt::Key_Escape); });
+    showPage("TabSheet2");
+    EXPECT_EQ(startEditing("TreeView2", home).toStdString(), "Дом");
+    act([&] { QTest::keyClick(editor(form->TreeView2), Qt::Key_Escape); });
+    // A value row is chosen with the value field, not named.
+    EXPECT_EQ(startEditing("TreeView2", home->child(0)).toStdString(), "<no editor>");
+    EXPECT_FALSE(form->history.canUndo());
+}
+
+TEST_F(Renaming, ACriterionKeepsItsColumnsAndItsRowsFollowIntoTheFiles) {
+    EXPECT_EQ(rename("TreeView1", district, "Местность"), "");
+    EXPECT_EQ(text(district), padded("Местность") + ";Важн.:30");
+    EXPECT_EQ(text(home->child(1)), "Критерий: " + padded("Местность") + "; Значение: " + padded("Центр"));
+    EXPECT_EQ(text(cottage->child(1)), "Критерий: " + padded("Местность") + "; Значение: " + padded("Окраина"));
+    EXPECT_EQ(text(home->child(0)), "Критерий: " + padded("Цена") + "; Значение: 12") << "other rows stay";
+    EXPECT_TRUE(unsaved("StatusBar1"));
+    EXPECT_TRUE(unsaved("StatusBar2"));
+
+    ModalScript script;
+    script.then(typeFileName(path("p.dmf"))).then(typeFileName(path("p.dma")));
+    script.run([&] {
+        form->N5->trigger();
+        form->N6->trigger();
+    });
+    ASSERT_TRUE(script.complete());
+    EXPECT_EQ(utf8(readBytes(path("p.dmf"))), padded("Цена") + ";Важн.:50 ;x/10\r\n" + padded("Местность") +
+                                                  ";Важн.:30\r\n\t" + padded("Центр") + ";Предп.:100\r\n\t" +
+                                                  padded("Окраина") + ";Предп.:40\r\n");
+    EXPECT_NE(utf8(readBytes(path("p.dma"))).find("\tКритерий: " + padded("Местность") + "; Значение: " + padded("Центр")),
+              std::string::npos);
+
+    // One step takes back both lists.
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(district), padded("Район") + ";Важн.:30");
+    EXPECT_EQ(text(home->child(1)), "Критерий: " + padded("Район") + "; Значение: " + padded("Центр"));
+}
+
+TEST_F(Renaming, AChosenNominalValueIsRenamedWhereverItWasChosen) {
+    EXPECT_EQ(rename("TreeView1", centre, "Центр города"), "");
+    EXPECT_EQ(text(centre), padded("Центр города") + ";Предп.:100");
+    EXPECT_EQ(text(home->child(1)), "Критерий: " + padded("Район") + "; Значение: " + padded("Центр города"));
+    EXPECT_EQ(text(cottage->child(1)), "Критерий: " + padded("Район") + "; Значение: " + padded("Окраина"));
+    // The arrows still step from the renamed value.
+    showPage("TabSheet2");
+    clickNode("TreeView2", home->child(1));
+    tabTo("Edit5");
+    EXPECT_EQ(qv::trim(qv::toCp1251(fieldText("Edit5"))), cp("Центр города"));
+    arrow(false);
+    EXPECT_EQ(qv::trim(qv::toCp1251(fieldText("Edit5"))), cp("Окраина"));
+}
+
+TEST_F(Renaming, AnAlternativeTakesTheNameAsTyped) {
+    showPage("TabSheet2");
+    EXPECT_EQ(rename("TreeView2", home, "Дом у реки"), "");
+    EXPECT_EQ(text(home), "Дом у реки");
+    EXPECT_TRUE(unsaved("StatusBar2"));
+    EXPECT_FALSE(unsaved("StatusBar1"));
+}
+
+struct Refusal {
+    const char* name;
+    bool value;         // rename the nominal value Центр, else the criterion Район
+    const char* typed;
+    const char* message;
+};
+
+class RefusedNames : public Renaming, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedNames, AreReportedAndChangeNothing) {
+    const Refusal& r = GetParam();
+    const std::string before = outline(criteria()) + outline(alternatives());
+    EXPECT_EQ(rename("TreeView1", r.value ? centre : district, r.typed, 1), r.message);
+    EXPECT_EQ(outline(criteria()) + outline(alternatives()), before);
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    EXPECT_FALSE(form->history.canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNames,
+    ::testing::Values(
+        Refusal{"EmptyCriterion", false, "   ", "Пустая строка не является допустимым именем критерия."},
+        Refusal{"EmptyValue", true, "", "Пустая строка не является допустимым именем значения критерия."},
+        Refusal{"AnotherCriterion", false, "Цена",
+                "Такое имя уже есть в списке критериев.\nКритерий переименован не будет.\nИмя: Цена"},
+        // The value rows find criteria among nominal values too.
+        Refusal{"ANominalValue", false, "Окраина",
+                "Такое имя уже есть в списке критериев.\nКритерий переименован не будет.\nИмя: Окраина"},
+        Refusal{"ASiblingValue", true, " Окраина ",
+                "Имена значений одного критерия должны быть различны.\nЗначение переименовано не будет.\nЗначение:  "
+                "Окраина "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Renaming, TheContextMenuRenamesAndADoubleClickStillExpands) {
+    clickNode("TreeView1", district);
+    act([&] { form->Rename1->trigger(); });
+    QLineEdit* e = editor(form->TreeView1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    act([&] { QTest::keyClick(e, Qt::Key_Escape); });
+
+    const QModelIndex index = form->TreeView1->indexOf(district);
+    const bool expanded = form->TreeView1->isExpanded(index);
+    const QRect rect = form->TreeView1->visualRect(index);
+    act([&] { QTest::mouseDClick(form->TreeView1->viewport(), Qt::LeftButton, {}, rect.center()); });
+    EXPECT_NE(form->TreeView1->isExpanded(index), expanded);
+    EXPECT_TRUE(!editor(form->TreeView1) || !editor(form->TreeView1)->isVisible());
+}
+
+}  // namespace
+}  // namespace qvtest
