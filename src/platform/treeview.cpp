@@ -117,8 +117,14 @@ public:
         view_->showSelection(tree_.selected());
     }
     void textChanged(Node* node) override {
-        const QModelIndex i = indexOf(node);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        // A row under a collapsed parent is not shown: the view reads it anew
+        // when the parent opens. Telling it of each such row would cost a
+        // search of the shown rows every time (a rename rewrites thousands).
+        Node* parent = node->parent();
+        if (!parent || view_->isExpanded(indexOf(parent))) {
+            const QModelIndex i = indexOf(node);
+            emit dataChanged(i, i, {Qt::DisplayRole});
+        }
         view_->widenFor(node);
     }
     void beforeReset() override {
