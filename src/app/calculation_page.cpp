@@ -117,6 +117,7 @@ void TForm1::wireCalculationPage() {
     Button10->OnClick = [this] { Button10Click(); };
     Button11->OnClick = [this] { Button11Click(); };
     Button12->OnClick = [this] { Button12Click(); };
+    Button14->OnClick = [this] { Button14Click(); };
     Button9->OnClick = [this] { Button9Click(); };
     SaveDialog3->OnAccept = [this](const QString& name) { return mayReplace(name, reportFile); };
     SaveDialog3->OnConfirm = [this] { SaveTXT(); };

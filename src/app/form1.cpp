@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireConversionChoice();
     wireRenaming();
     wireEditCommands();
+    wireDesktop();
 }
 
 TForm1::~TForm1() {
@@ -355,6 +356,12 @@ void TForm1::buildCalculationPage() {
         h->addStretch(1);
     }
     page->addWidget(GroupBox8);
+
+    auto* analysis = new QHBoxLayout;
+    Button14 = new Button("Button14", ui("Анализ устойчивости решения…"), TabSheet3);
+    analysis->addWidget(Button14);
+    analysis->addStretch(1);
+    page->addLayout(analysis);
     page->addStretch(1);
 
     auto* report = new QHBoxLayout;

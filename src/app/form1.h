@@ -19,6 +19,8 @@
 #include "platform/treeview.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -142,6 +144,7 @@ public:
     GroupBox* GroupBox8;
     Button* Button12;
     StaticText* StaticText4;
+    Button* Button14;  // "Анализ устойчивости решения…"
     Button* Button9;
     StaticText* StaticText1;
 
@@ -194,6 +197,15 @@ public:
 
     // ---- alternatives in line with the criteria (editors/reconcile.cpp) -----------------------
     void Button13Click();
+
+    // ---- files from outside, the caption, the keyboard (app/desktop.cpp) ------------------------
+    void wireDesktop();
+    // Opens list files named on the command line or dropped onto the window:
+    // a .dmf as the criteria list, a .dma as the alternatives list, each
+    // through the same command as the menu's, questions included.
+    void OpenFiles(const QStringList& paths);
+    // The caption names the open lists' files, "*" after one with unsaved data.
+    void UpdateCaption();
 
     // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
     void wireCriteriaEditor();
@@ -251,6 +263,8 @@ public:
     void Button12Click();
     void Button9Click();
     void SaveTXT();
+    // The decision analysis window (app/analysis_command.cpp).
+    void Button14Click();
 
     // ---- choices of the calculation page (app/conversion_choice.cpp) -----------------------------------
     void wireConversionChoice();
@@ -265,6 +279,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenu();

@@ -1,0 +1,309 @@
+#include "app/analysis_charts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/analysis_texts.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
+
+namespace qv {
+
+namespace {
+
+QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString shortened(const QString& text, int length = 28) {
+    return text.size() <= length ? text : text.left(length - 1) + QChar(0x2026);
+}
+
+QString alternativeName(const DecisionAnalysis& analysis, int ordinal) {
+    return QStringLiteral("№ %1 ").arg(ordinal) + shortened(toQString(alternativeLabel(analysis, ordinal)));
+}
+
+QString criterionCategory(const DecisionAnalysis& analysis, std::size_t c, int length) {
+    const QString name = c < analysis.criterionNames.size() ? toQString(analysis.criterionNames[c]) : QString();
+    return QStringLiteral("%1. ").arg(c + 1) + shortened(name, length);
+}
+
+// The range of the finite values, widened to hold [lo, hi].
+void widen(double& lo, double& hi, double value) {
+    if (!std::isfinite(value)) return;
+    lo = std::min(lo, value);
+    hi = std::max(hi, value);
+}
+
+bool contains(const std::vector<int>& sorted, int value) {
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+// Colours and emphasis of `count` series of which the listed ones are the
+// highlighted: few series each in its own colour; many faint, the
+// highlighted in colour.
+struct SeriesStyle {
+    int colour = ChartBlue;
+    Emphasis emphasis = Emphasis::Normal;
+    bool inLegend = false;
+};
+
+std::vector<SeriesStyle> seriesStyles(std::size_t count, const std::vector<int>& highlighted) {
+    std::vector<SeriesStyle> styles(count);
+    const bool few = count <= kDistinctSeries;
+    int next = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool lit = contains(highlighted, static_cast<int>(k));
+        if (few) {
+            styles[k] = {next++, Emphasis::Normal, true};
+        } else if (lit && static_cast<std::size_t>(next) < kDistinctSeries) {
+            styles[k] = {next++, Emphasis::Normal, true};
+        } else {
+            styles[k] = {ChartGrey, lit ? Emphasis::Normal : Emphasis::Faint, false};
+        }
+    }
+    return styles;
+}
+
+// The position of an alternative among the lines (the considered
+// alternatives, ascending), -1 when it is not one of them.
+int lineOf(const DecisionAnalysis& analysis, int ordinal) {
+    const std::vector<int>& considered = analysis.current().considered;
+    const auto at = std::lower_bound(considered.begin(), considered.end(), ordinal);
+    if (at == considered.end() || *at != ordinal) return -1;
+    const auto position = static_cast<std::size_t>(at - considered.begin());
+    return position < analysis.coefficient.lines.size() ? static_cast<int>(position) : -1;
+}
+
+// The lines optimal in some interval of the coefficient, ascending.
+std::vector<int> everOptimal(const DecisionAnalysis& analysis) {
+    std::vector<int> all;
+    for (const CoefficientInterval& i : analysis.coefficient.intervals)
+        for (const int ordinal : i.optimal)
+            if (const int line = lineOf(analysis, ordinal); line >= 0) all.push_back(line);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+// "≈0,597" for a switch point: its three decimals are enough on a chart,
+// the table gives it to the last digit.
+QString switchLabel(double value) {
+    const double rounded = std::round(value * 1000.0) / 1000.0;
+    return (rounded == value ? QString() : QString(QChar(0x2248))) + toQString(floatToStr(rounded));
+}
+
+double envelopeAt(const DecisionAnalysis& analysis, const CoefficientInterval& interval, double c) {
+    const std::vector<HurwiczRange>& lines = analysis.coefficient.lines;
+    if (!interval.optimal.empty()) {
+        if (const int line = lineOf(analysis, interval.optimal.front()); line >= 0) {
+            const HurwiczRange& r = lines[static_cast<std::size_t>(line)];
+            return hurwiczEstimate(c, r.minimum, r.maximum);
+        }
+    }
+    double best = -std::numeric_limits<double>::infinity();
+    for (const HurwiczRange& r : lines) best = std::max(best, hurwiczEstimate(c, r.minimum, r.maximum));
+    return best;
+}
+
+}  // namespace
+
+std::vector<QPointF> envelopePoints(const DecisionAnalysis& analysis) {
+    std::vector<QPointF> points;
+    if (analysis.coefficient.lines.empty()) return points;
+    for (const CoefficientInterval& i : analysis.coefficient.intervals) {
+        points.emplace_back(i.from, envelopeAt(analysis, i, i.from));
+        if (i.to != i.from) points.emplace_back(i.to, envelopeAt(analysis, i, i.to));
+    }
+    return points;
+}
+
+Chart coefficientChart(const DecisionAnalysis& analysis) {
+    Chart c;
+    c.title = ui("Оценки альтернатив по методу Гурвица в зависимости от коэффициента");
+    const std::vector<HurwiczRange>& lines = analysis.coefficient.lines;
+    const std::vector<int>& considered = analysis.current().considered;
+    double lo = 0.0, hi = 0.0;
+    for (const HurwiczRange& r : lines) {
+        widen(lo, hi, r.minimum);
+        widen(lo, hi, r.maximum);
+    }
+    if (hi <= lo) hi = lo + 1.0;
+    c.x = {ui("Коэффициент Гурвица"), 0.0, 1.0, {}};
+    c.y = {ui("Оценка"), lo, hi, {}};
+
+    const std::vector<SeriesStyle> styles = seriesStyles(lines.size(), everOptimal(analysis));
+    c.lines.reserve(lines.size() + 1);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        c.lines.push_back({{{0.0, lines[k].maximum}, {1.0, lines[k].minimum}}, styles[k].colour, styles[k].emphasis});
+        if (styles[k].inLegend && k < considered.size())
+            c.legend.push_back({alternativeName(analysis, considered[k]), styles[k].colour, Emphasis::Normal});
+    }
+    if (lines.size() > kDistinctSeries) c.legend.push_back({ui("Остальные альтернативы"), ChartGrey, Emphasis::Faint});
+    c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Bold});
+    c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Bold});
+
+    // The switch points: all of them when few, else those between intervals
+    // wide enough to be seen.
+    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
+    constexpr std::size_t kLabels = 12;
+    const bool all = intervals.size() <= kLabels + 1;
+    for (std::size_t k = 1; k < intervals.size() && c.pointLabels.size() < kLabels; ++k) {
+        const CoefficientInterval& before = intervals[k - 1];
+        const CoefficientInterval& after = intervals[k];
+        if (!all && (before.to - before.from < 0.02 || after.to - after.from < 0.02)) continue;
+        c.pointLabels.push_back({{after.from, envelopeAt(analysis, after, after.from)}, switchLabel(after.from), ChartBlack});
+    }
+    if (analysis.settings.coefficient)
+        c.markers.push_back({*analysis.settings.coefficient,
+                             ui("текущий: ") + toQString(floatToStr(*analysis.settings.coefficient)), ChartRed, false});
+    return c;
+}
+
+Chart stabilityChart(const DecisionAnalysis& analysis) {
+    Chart c;
+    c.title = ui("Важность критерия, при которой оптимальный набор не меняется (остальные неизменны)");
+    c.x = {ui("Важность"), 0.0, 100.0, {}};
+    c.y.title = ui("Критерий");
+    if (!analysis.importance) return c;
+    const auto& criteria = analysis.importance->criteria;
+    const std::optional<int> critical = analysis.importance->critical;
+    for (std::size_t k = 0; k < criteria.size(); ++k) {
+        c.y.categories << criterionCategory(analysis, k, 22);
+        ChartIntervalRow row;
+        for (const auto& [first, last] : criteria[k].sameRuns) row.runs.emplace_back(first, last);
+        row.current = criteria[k].importance;
+        row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;
+        c.rows.push_back(std::move(row));
+    }
+    c.legend.push_back({ui("Оптимальный набор тот же"), ChartBlue, Emphasis::Normal});
+    if (critical) c.legend.push_back({ui("Критический критерий"), ChartRed, Emphasis::Normal});
+    return c;
+}
+
+Chart whatIfChart(const DecisionAnalysis& analysis, int criterion, const std::vector<double>& sweep) {
+    Chart c;
+    const std::size_t n = static_cast<std::size_t>(std::max(analysis.whatIf.alternatives(), 0));
+    const std::string name = criterionText(analysis, criterion + 1);
+    c.title = ui("Оценки альтернатив при другой важности критерия ") + toQString(name);
+    c.x = {ui("Важность критерия ") + toQString(name), 0.0, 100.0, {}};
+    double lo = 0.0, hi = 0.0;
+    for (const double v : sweep) widen(lo, hi, v);
+    if (hi <= lo) hi = lo + 1.0;
+    c.y = {ui("Оценка"), lo, hi, {}};
+    if (sweep.size() != n * kImportanceSteps || criterion < 0 || criterion >= analysis.whatIf.criteria()) return c;
+
+    // The alternatives optimal at some importance stand out.
+    std::vector<int> optimal;
+    if (analysis.importance && static_cast<std::size_t>(criterion) < analysis.importance->criteria.size())
+        for (const auto& set : analysis.importance->criteria[static_cast<std::size_t>(criterion)].sets)
+            optimal.insert(optimal.end(), set.begin(), set.end());
+    std::sort(optimal.begin(), optimal.end());
+    optimal.erase(std::unique(optimal.begin(), optimal.end()), optimal.end());
+
+    const std::vector<int>& considered = analysis.current().considered;
+    const std::vector<SeriesStyle> styles = seriesStyles(n, optimal);
+    c.lines.reserve(n);
+    for (std::size_t a = 0; a < n; ++a) {
+        ChartLine line{{}, styles[a].colour, styles[a].emphasis};
+        line.points.reserve(kImportanceSteps);
+        for (int v = 0; v < kImportanceSteps; ++v)
+            line.points.emplace_back(v, sweep[static_cast<std::size_t>(v) * n + a]);
+        c.lines.push_back(std::move(line));
+        if (styles[a].inLegend && a < considered.size())
+            c.legend.push_back({alternativeName(analysis, considered[a]), styles[a].colour, Emphasis::Normal});
+    }
+    if (n > kDistinctSeries) c.legend.push_back({ui("Остальные альтернативы"), ChartGrey, Emphasis::Faint});
+    const auto& importances = analysis.whatIf.importances();
+    if (static_cast<std::size_t>(criterion) < importances.size()) {
+        const int now = importances[static_cast<std::size_t>(criterion)];
+        c.markers.push_back({static_cast<double>(now), ui("сейчас: ") + QString::number(now), ChartGrey, true});
+    }
+    return c;
+}
+
+ChartMarker triedImportanceMarker(int importance) {
+    return {static_cast<double>(importance), ui("проба: ") + QString::number(importance), ChartRed, false};
+}
+
+std::vector<int> highlightedOrdinals(const DecisionAnalysis& analysis) {
+    const ConversionOutcome& o = analysis.current();
+    std::vector<int> all = o.hurwiczOptimal;
+    all.insert(all.end(), o.linguisticOptimal.begin(), o.linguisticOptimal.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& selectedOrdinals) {
+    Chart c;
+    c.title = ui("Профили альтернатив: предпочтения в общей шкале");
+    const PreferenceTable& p = analysis.current().preferences;
+    const int length = p.columns > 12 ? 10 : 18;
+    for (int k = 0; k < p.columns; ++k) c.x.categories << criterionCategory(analysis, static_cast<std::size_t>(k), length);
+    if (c.x.categories.isEmpty()) c.x.categories << QString();
+    c.x.title = ui("Критерии");
+    double lo = 0.0, hi = 1.0;
+    for (const double v : p.values) widen(lo, hi, v);
+    c.y = {ui("Предпочтение"), lo, hi, {}};
+
+    const std::vector<int> optimal = highlightedOrdinals(analysis);
+    std::vector<int> selected = selectedOrdinals;
+    std::sort(selected.begin(), selected.end());
+    c.lines.reserve(static_cast<std::size_t>(p.rows));
+    // Selected alternatives in colours that are neither the optimal red nor the background grey.
+    static constexpr int kSelectedColours[] = {ChartBlue,  ChartGreen, ChartPurple, ChartOrange,
+                                               ChartBrown, ChartPink,  ChartOlive,  ChartCyan};
+    std::size_t nextColour = 0;
+    int faint = 0;
+    for (int r = 0; r < p.rows; ++r) {
+        ChartLine line;
+        line.points.reserve(static_cast<std::size_t>(p.columns));
+        for (int k = 0; k < p.columns; ++k) line.points.emplace_back(k, p.at(r, k));
+        const bool isOptimal = contains(optimal, r + 1);
+        const bool isSelected = contains(selected, r + 1);
+        if (isOptimal || isSelected) {
+            line.colour = isOptimal ? ChartRed : kSelectedColours[nextColour++ % std::size(kSelectedColours)];
+            line.emphasis = isOptimal ? Emphasis::Bold : Emphasis::Normal;
+            if (c.legend.size() < kDistinctSeries)
+                c.legend.push_back({alternativeName(analysis, r + 1) + (isOptimal ? ui(" (оптимальна)") : QString()),
+                                    line.colour, line.emphasis});
+        } else {
+            line.colour = ChartGrey;
+            line.emphasis = Emphasis::Faint;
+            ++faint;
+        }
+        c.lines.push_back(std::move(line));
+    }
+    if (faint > 0) c.legend.push_back({ui("Остальные альтернативы"), ChartGrey, Emphasis::Faint});
+    return c;
+}
+
+Chart degreeChart(const DecisionAnalysis& analysis) {
+    Chart c;
+    c.title = ui("Степени предпочтительности (метод лингвистических векторных оценок), по убыванию");
+    const ConversionOutcome& o = analysis.current();
+    std::vector<std::size_t> order(std::min(o.degrees.size(), o.considered.size()));
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // Highest first; equal degrees and not-a-number in list order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const double x = o.degrees[a], y = o.degrees[b];
+        if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
+        return x > y;
+    });
+    double lo = 0.0, hi = 0.0;
+    for (const double v : o.degrees) widen(lo, hi, v);
+    if (hi <= lo) hi = lo + 1.0;
+    c.x.title = ui("Альтернатива (№)");
+    c.y = {ui("Степень предпочтительности"), lo, hi, {}};
+    for (const std::size_t k : order) {
+        const int ordinal = o.considered[k];
+        c.x.categories << QString::number(ordinal);
+        c.bars.push_back({o.degrees[k], contains(o.linguisticOptimal, ordinal) ? ChartOrange : ChartBlue});
+    }
+    if (c.x.categories.isEmpty()) c.x.categories << QString();
+    c.legend.push_back({ui("Оптимальные"), ChartOrange, Emphasis::Normal});
+    c.legend.push_back({ui("Остальные"), ChartBlue, Emphasis::Normal});
+    return c;
+}
+
+}  // namespace qv

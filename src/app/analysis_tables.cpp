@@ -1,0 +1,275 @@
+#include "app/analysis_tables.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/analysis_texts.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+AnalysisCell textCell(std::string text) { return {std::move(text), std::nullopt, false}; }
+
+AnalysisCell numberCell(double value) { return {floatToStr(value), value, false}; }
+
+AnalysisCell integerCell(long long value) { return {intToStr(value), static_cast<double>(value), false}; }
+
+CsvTable AnalysisTable::toCsv() const {
+    CsvTable csv;
+    csv.header = header;
+    csv.rows.reserve(rows.size());
+    for (const auto& row : rows) {
+        std::vector<CsvCell> out;
+        out.reserve(row.size());
+        for (const AnalysisCell& cell : row) {
+            if (cell.number && std::isfinite(*cell.number) && cell.text == floatToStr(*cell.number)) {
+                const double v = *cell.number;
+                if (v == std::trunc(v) && std::fabs(v) < 1e15)
+                    out.emplace_back(static_cast<long long>(v));
+                else
+                    out.emplace_back(v);
+            } else {
+                out.emplace_back(cell.text);
+            }
+        }
+        csv.rows.push_back(std::move(out));
+    }
+    return csv;
+}
+
+namespace {
+
+std::string yesNo(bool yes) { return yes ? "да"_cp : "нет"_cp; }
+
+AnalysisCell dominanceCell(const AlternativeSummary& s) {
+    if (!s.considered) return textCell("не рассматривается"_cp);
+    if (!s.dominated) return {"недоминируемая"_cp, 0.0, false};
+    return {"доминируется № "_cp + intToStr(s.dominatedBy), static_cast<double>(s.dominatedBy), false};
+}
+
+std::string intervalNote(const CoefficientInterval& interval) {
+    if (!interval.settled) return "оценки совпадают с точностью до округления: набор меняется от значения к значению"_cp;
+    if (interval.from == interval.to) return "только при этом значении"_cp;
+    return {};
+}
+
+std::vector<AnalysisCell> intervalRow(const DecisionAnalysis& analysis, double from, double to,
+                                      const std::vector<int>& ordinals, std::string note) {
+    return {{exactNumberText(from), from, false},
+            {exactNumberText(to), to, false},
+            textCell(alternativesText(analysis, ordinals, 20)),
+            textCell(std::move(note))};
+}
+
+std::vector<std::string> coefficientHeader() {
+    return {"От"_cp, "До"_cp, "Оптимальные альтернативы"_cp, "Примечание"_cp};
+}
+
+}  // namespace
+
+AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = {"№"_cp,
+                "Альтернатива"_cp,
+                "Парето"_cp,
+                "Парето и средние"_cp,
+                "Недоминируемая / доминируется"_cp,
+                "Оценка Гурвица"_cp,
+                "Ранг по оценке"_cp,
+                "Степень предпочтительности"_cp,
+                "Ранг по степени"_cp};
+    t.rows.reserve(analysis.summary.size());
+    for (const AlternativeSummary& s : analysis.summary) {
+        std::vector<AnalysisCell> row;
+        row.reserve(t.header.size());
+        row.push_back(integerCell(s.ordinal));
+        row.push_back(textCell(trim(s.name)));
+        row.push_back(textCell(yesNo(s.inPareto)));
+        row.push_back(textCell(yesNo(s.inParetoAndAverage)));
+        row.push_back(dominanceCell(s));
+        row.push_back(s.estimate ? numberCell(*s.estimate) : textCell({}));
+        row.push_back(s.hurwiczRank > 0 ? integerCell(s.hurwiczRank) : textCell({}));
+        row.push_back(s.degree ? numberCell(*s.degree) : textCell({}));
+        row.push_back(s.linguisticRank > 0 ? integerCell(s.linguisticRank) : textCell({}));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+AnalysisTable gridTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = {"Метод перевода шкал"_cp, "Первичный анализ"_cp, "Метод Гурвица"_cp, "Лингвистические оценки"_cp};
+    for (int x = 0; x < kConversionCount; ++x) {
+        const Conversion conversion = conversionAt(x);
+        std::string caption = conversionCaption(conversion);
+        if (conversion == analysis.settings.conversion) caption += " (текущий)"_cp;
+        std::vector<AnalysisCell> row{textCell(std::move(caption))};
+        for (int m = 0; m < kMethodCount; ++m) {
+            const GridCell& g = analysis.grid.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(m)];
+            AnalysisCell cell = textCell(g.available ? alternativesText(analysis, g.optimal, 5)
+                                                     : "коэффициент не задан"_cp);
+            cell.highlighted = !g.agrees;
+            row.push_back(std::move(cell));
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+AnalysisTable coefficientTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = coefficientHeader();
+    for (const CoefficientInterval& i : analysis.coefficient.intervals)
+        t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
+    return t;
+}
+
+AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow, std::size_t fewRows) {
+    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
+    if (intervals.size() <= fewRows) return coefficientTable(analysis);
+    AnalysisTable t;
+    t.header = coefficientHeader();
+    std::size_t k = 0;
+    while (k < intervals.size()) {
+        std::size_t end = k;
+        while (end < intervals.size() && intervals[end].to - intervals[end].from < narrow) ++end;
+        if (end - k >= 2) {
+            std::vector<int> together;
+            for (std::size_t j = k; j < end; ++j)
+                together.insert(together.end(), intervals[j].optimal.begin(), intervals[j].optimal.end());
+            std::sort(together.begin(), together.end());
+            together.erase(std::unique(together.begin(), together.end()), together.end());
+            t.rows.push_back(intervalRow(analysis, intervals[k].from, intervals[end - 1].to, together,
+                                         intToStr(static_cast<long long>(end - k)) +
+                                             " узких интервалов вместе: оптимальна одна из названных"_cp));
+            k = end;
+            continue;
+        }
+        const CoefficientInterval& i = intervals[k];
+        t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
+        ++k;
+    }
+    return t;
+}
+
+AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Оптимальный набор сохраняется при важности"_cp,
+                "Наименьшее изменение"_cp};
+    if (!analysis.importance) return t;
+    const auto& criteria = analysis.importance->criteria;
+    for (std::size_t c = 0; c < criteria.size(); ++c) {
+        const CriterionStability& s = criteria[c];
+        t.rows.push_back({integerCell(static_cast<long long>(c + 1)),
+                          textCell(c < analysis.criterionNames.size() ? analysis.criterionNames[c] : std::string()),
+                          integerCell(s.importance), textCell(runsText(s.sameRuns)),
+                          s.smallestChange ? integerCell(*s.smallestChange) : textCell("нет"_cp)});
+    }
+    return t;
+}
+
+AnalysisTable profileTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = {"№"_cp, "Альтернатива"_cp};
+    t.header.insert(t.header.end(), analysis.criterionNames.begin(), analysis.criterionNames.end());
+    const PreferenceTable& p = analysis.current().preferences;
+    for (int r = 0; r < p.rows; ++r) {
+        std::vector<AnalysisCell> row{integerCell(r + 1), textCell(alternativeLabel(analysis, r + 1))};
+        for (int c = 0; c < p.columns; ++c) row.push_back(numberCell(p.at(r, c)));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+AnalysisTable degreeTable(const DecisionAnalysis& analysis) {
+    AnalysisTable t;
+    t.header = {"№"_cp, "Альтернатива"_cp, "Степень предпочтительности"_cp, "Ранг"_cp};
+    for (const AlternativeSummary& s : analysis.summary) {
+        if (!s.degree) continue;
+        t.rows.push_back({integerCell(s.ordinal), textCell(trim(s.name)), numberCell(*s.degree),
+                          integerCell(s.linguisticRank)});
+    }
+    return t;
+}
+
+// ---- the model ---------------------------------------------------------------
+
+AnalysisTableModel::AnalysisTableModel(AnalysisTable table, QObject* parent)
+    : QAbstractTableModel(parent), table_(std::move(table)) {}
+
+void AnalysisTableModel::setTable(AnalysisTable table) {
+    beginResetModel();
+    table_ = std::move(table);
+    endResetModel();
+}
+
+int AnalysisTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+}
+
+int AnalysisTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.header.size());
+}
+
+const AnalysisCell* AnalysisTableModel::cell(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() < 0 || index.column() < 0) return nullptr;
+    const auto r = static_cast<std::size_t>(index.row());
+    const auto c = static_cast<std::size_t>(index.column());
+    if (r >= table_.rows.size() || c >= table_.rows[r].size()) return nullptr;
+    return &table_.rows[r][c];
+}
+
+QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const {
+    const AnalysisCell* c = cell(index);
+    if (!c) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return toQString(c->text);
+    case Qt::UserRole:
+        return c->number ? QVariant(*c->number) : QVariant(toQString(c->text));
+    case Qt::BackgroundRole:
+        return c->highlighted ? QVariant(QBrush(QColor(255, 214, 153))) : QVariant();
+    case Qt::TextAlignmentRole:
+        return c->number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
+    return toQString(table_.header[static_cast<std::size_t>(section)]);
+}
+
+bool AnalysisSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant a = sourceModel()->data(left, Qt::UserRole);
+    const QVariant b = sourceModel()->data(right, Qt::UserRole);
+    const bool aNumber = a.typeId() == QMetaType::Double;
+    const bool bNumber = b.typeId() == QMetaType::Double;
+    if (aNumber != bNumber) return aNumber;
+    if (aNumber) {
+        const double x = a.toDouble(), y = b.toDouble();
+        // Not-a-number goes last, so that the order stays strict and weak.
+        if (std::isnan(x) || std::isnan(y)) {
+            if (std::isnan(x) != std::isnan(y)) return !std::isnan(x);
+        } else if (x != y) {
+            return x < y;
+        }
+        return left.row() < right.row();
+    }
+    const int order = QString::localeAwareCompare(a.toString(), b.toString());
+    if (order != 0) return order < 0;
+    return left.row() < right.row();
+}
+
+}  // namespace qv

@@ -1,0 +1,91 @@
+// The tables of the decision analysis window as plain rows of cells, a model
+// that shows them in a view sorted by any column, and their CSV form.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/robustness.h"
+#include "files/csv.h"
+
+namespace qv {
+
+struct AnalysisCell {
+    std::string text;              // CP1251, as shown
+    std::optional<double> number;  // set: the cell sorts by it (and is written as a number when `text` says it)
+    bool highlighted = false;
+};
+
+struct AnalysisTable {
+    std::vector<std::string> header;  // CP1251
+    std::vector<std::vector<AnalysisCell>> rows;
+    // Cells with a number written as floatToStr writes it become numbers,
+    // the rest texts.
+    CsvTable toCsv() const;
+};
+
+// Cell makers.
+AnalysisCell textCell(std::string text);
+AnalysisCell numberCell(double value);
+AnalysisCell integerCell(long long value);
+
+// One row per alternative of the list: number, name, the Pareto sets,
+// dominance, the Hurwicz estimate and rank, the degree and rank.
+AnalysisTable summaryTable(const DecisionAnalysis& analysis);
+
+// Conversion (rows) x method (columns): the optimal alternatives, the cells
+// that disagree with the current conversion highlighted.
+AnalysisTable gridTable(const DecisionAnalysis& analysis);
+
+// Interval of the coefficient -> optimal alternatives, one row per interval
+// exactly as the table of the core gives it.
+AnalysisTable coefficientTable(const DecisionAnalysis& analysis);
+// The same for reading when there are many rows: runs of neighbouring
+// intervals narrower than `narrow` are put together in one row naming every
+// alternative optimal somewhere in it. Few rows stay as they are.
+AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow = 1e-6,
+                                      std::size_t fewRows = 40);
+
+// Per criterion: its importance, the importances that keep the optimum, the
+// smallest change that alters it. Empty without the importance analysis.
+AnalysisTable stabilityTable(const DecisionAnalysis& analysis);
+
+// Common-scale preferences of every alternative on every criterion (the
+// current conversion), and the linguistic degrees of the considered ones.
+AnalysisTable profileTable(const DecisionAnalysis& analysis);
+AnalysisTable degreeTable(const DecisionAnalysis& analysis);
+
+// A table in a view: Qt::DisplayRole the text, Qt::UserRole the sort key
+// (the number, else the text), Qt::BackgroundRole the highlight.
+class AnalysisTableModel : public QAbstractTableModel {
+public:
+    explicit AnalysisTableModel(AnalysisTable table, QObject* parent = nullptr);
+
+    void setTable(AnalysisTable table);
+    const AnalysisTable& table() const { return table_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const AnalysisCell* cell(const QModelIndex& index) const;
+    AnalysisTable table_;
+};
+
+// Sorting: numbers by value, before texts; texts as the user's language
+// orders them.
+class AnalysisSortModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+}  // namespace qv

@@ -1,0 +1,214 @@
+#include "app/analysis_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "analysis/optimum.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+std::string exactNumberText(double value) {
+    const std::string usual = floatToStr(value);
+    if (!std::isfinite(value)) return usual;
+    const std::optional<double> back = tryStrToFloat(usual);
+    if (back && *back == value) return usual;
+    // The shortest digits that read back as this double.
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) return usual;
+    std::string text(buffer, end);
+    for (char& ch : text) {
+        if (ch == '.') ch = decimalSeparator();
+        if (ch == 'e') ch = 'E';
+    }
+    // "1E-05" -> "1E-5", as floatToStr writes exponents.
+    const auto e = text.find('E');
+    if (e != std::string::npos) {
+        std::size_t digits = e + 1;
+        if (digits < text.size() && (text[digits] == '-' || text[digits] == '+')) ++digits;
+        while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+        if (text[e + 1] == '+') text.erase(e + 1, 1);
+    }
+    return text;
+}
+
+std::string alternativeLabel(const DecisionAnalysis& analysis, int ordinal) {
+    if (ordinal < 1 || static_cast<std::size_t>(ordinal) > analysis.summary.size()) return intToStr(ordinal);
+    return trim(analysis.summary[static_cast<std::size_t>(ordinal - 1)].name);
+}
+
+std::string alternativesText(const DecisionAnalysis& analysis, const std::vector<int>& ordinals, std::size_t limit) {
+    if (ordinals.empty()) return "нет"_cp;
+    std::string text;
+    const std::size_t shown = std::min(ordinals.size(), std::max<std::size_t>(limit, 1));
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (k > 0) text += "; ";
+        text += "№ "_cp + intToStr(ordinals[k]) + " «"_cp + alternativeLabel(analysis, ordinals[k]) + "»"_cp;
+    }
+    if (shown < ordinals.size()) text += " … (всего "_cp + intToStr(static_cast<long long>(ordinals.size())) + ")";
+    return text;
+}
+
+std::string criterionText(const DecisionAnalysis& analysis, int criterion) {
+    const std::string name = criterion >= 1 && static_cast<std::size_t>(criterion) <= analysis.criterionNames.size()
+                                 ? analysis.criterionNames[static_cast<std::size_t>(criterion - 1)]
+                                 : intToStr(criterion);
+    return "«"_cp + name + "»"_cp;
+}
+
+std::string conversionCaption(Conversion conversion) {
+    switch (conversion) {
+    case Conversion::MinMax:
+        return "(П - Мин)/(Макс - Мин)"_cp;
+    case Conversion::ByHighest:
+        return "П/Макс"_cp;
+    case Conversion::ByHundred:
+        break;
+    }
+    return "П/100"_cp;
+}
+
+std::string gridVerdictText(const DecisionAnalysis& analysis) {
+    if (analysis.grid.holdsUnderAllConversions)
+        return "Рекомендация сохраняется при всех трёх методах перевода шкал критериев в общую шкалу."_cp;
+    return "Рекомендация зависит от метода перевода шкал: выделенные ячейки расходятся с ответом при текущем методе."_cp;
+}
+
+namespace {
+
+// "1 (4200), 4 (-5)": at most twenty alternatives with their raw preferences.
+std::string outOfScaleList(const DataRemark& remark) {
+    constexpr std::size_t kShown = 20;
+    std::string text;
+    const std::size_t shown = std::min(remark.alternatives.size(), kShown);
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (k > 0) text += ", ";
+        text += intToStr(remark.alternatives[k]);
+        if (k < remark.rawPreferences.size()) text += " (" + intToStr(remark.rawPreferences[k]) + ")";
+    }
+    if (shown < remark.alternatives.size())
+        text += " … (всего "_cp + intToStr(static_cast<long long>(remark.alternatives.size())) + ")";
+    return text;
+}
+
+std::string remarkText(const DecisionAnalysis& analysis, const DataRemark& remark) {
+    const std::string criterion = criterionText(analysis, remark.criterion);
+    switch (remark.kind) {
+    case RemarkKind::OutOfScale:
+        return "Функция предпочтения критерия "_cp + criterion +
+               " даёт значения вне шкалы 0..100 у альтернатив (в скобках значение): "_cp + outOfScaleList(remark) + ".";
+    case RemarkKind::NothingAboveZero:
+        return "Все предпочтения по критерию "_cp + criterion +
+               " не больше 0: при переводе делением на максимальное значение по нему у всех альтернатив 0."_cp;
+    case RemarkKind::SameForAll:
+        return "У всех рассматриваемых альтернатив одинаковое предпочтение по критерию "_cp + criterion +
+               ": он не влияет ни на один результат."_cp;
+    case RemarkKind::ZeroImportance:
+        return "Важность критерия "_cp + criterion +
+               " равна 0: при учёте важности он не влияет на расчёт методом Гурвица."_cp;
+    }
+    return {};
+}
+
+std::string optimalPhrase(const DecisionAnalysis& analysis, const std::vector<int>& ordinals) {
+    if (ordinals.empty()) return "ни одна альтернатива не оптимальна: все оценки не больше 0"_cp;
+    return (ordinals.size() == 1 ? "оптимальна альтернатива "_cp : "оптимальны альтернативы "_cp) +
+           alternativesText(analysis, ordinals);
+}
+
+}  // namespace
+
+std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool primaryMarkMissing) {
+    std::vector<std::string> texts;
+    if (primaryMarkMissing)
+        texts.push_back(
+            "Первичный анализ не отмечен как выполненный: рассматриваемые альтернативы взяты из текста прежнего "
+            "первичного анализа, который может не соответствовать спискам или быть пустым."_cp);
+    for (const DataRemark& remark : analysis.remarks) texts.push_back(remarkText(analysis, remark));
+    if (analysis.failedLookups > 0)
+        texts.push_back("Часть значений альтернатив не найдена в списке критериев: по ним предпочтение взято как при расчёте."_cp);
+    if (texts.empty()) texts.push_back("Замечаний к данным нет."_cp);
+    return texts;
+}
+
+std::vector<int> ordinalsOfLines(const DecisionAnalysis& analysis, const std::vector<int>& positions) {
+    const std::vector<int>& considered = analysis.current().considered;
+    std::vector<int> ordinals;
+    ordinals.reserve(positions.size());
+    for (const int p : positions)
+        if (p >= 0 && static_cast<std::size_t>(p) < considered.size()) ordinals.push_back(considered[static_cast<std::size_t>(p)]);
+    return ordinals;
+}
+
+std::string standingText(const DecisionAnalysis& analysis) {
+    const auto& coefficient = analysis.settings.coefficient;
+    const auto& standing = analysis.coefficient.current;
+    if (!coefficient || !standing)
+        return "Коэффициент Гурвица не задан (поле на странице расчёта пусто или значение недопустимо): "
+               "график и таблица показывают все его значения от 0 до 1."_cp;
+    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
+    std::string text = "При коэффициенте "_cp + floatToStr(*coefficient) + " "_cp +
+                       optimalPhrase(analysis, ordinalsOfLines(analysis, standing->optimal));
+    if (!standing->optimal.empty()) text += " (оценка "_cp + floatToStr(standing->best) + ")";
+    text += ".";
+    if (standing->interval < intervals.size()) {
+        const CoefficientInterval& at = intervals[standing->interval];
+        text += "\n"_cp + "Тот же оптимальный набор — при коэффициенте от "_cp + exactNumberText(at.from) + " до "_cp +
+                exactNumberText(at.to) + ": его можно уменьшить на "_cp + floatToStr(standing->roomDown) +
+                " и увеличить на "_cp + floatToStr(standing->roomUp) + ".";
+        if (!at.settled) text += "\n"_cp + "Оценки здесь совпадают с точностью до округления: набор меняется от значения к значению."_cp;
+    }
+    if (standing->runnerUp && standing->lead) {
+        std::vector<int> runnerUp;
+        for (std::size_t k = 0; k < standing->estimates.size(); ++k)
+            if (standing->estimates[k] == *standing->runnerUp &&
+                !std::binary_search(standing->optimal.begin(), standing->optimal.end(), static_cast<int>(k))) {
+                runnerUp.push_back(static_cast<int>(k));
+                break;
+            }
+        text += "\n"_cp + "Отрыв от следующей альтернативы ("_cp +
+                alternativesText(analysis, ordinalsOfLines(analysis, runnerUp), 1) + ", оценка "_cp +
+                floatToStr(*standing->runnerUp) + "): "_cp + floatToStr(*standing->lead) + ".";
+    } else if (!standing->optimal.empty()) {
+        text += "\n"_cp + "Все рассматриваемые альтернативы оптимальны: отрыва нет."_cp;
+    }
+    return text;
+}
+
+std::string criticalCriterionText(const DecisionAnalysis& analysis) {
+    if (!analysis.importance) return {};
+    const ImportanceStability& stability = *analysis.importance;
+    if (!stability.critical || static_cast<std::size_t>(*stability.critical) >= stability.criteria.size())
+        return "Критический критерий: нет — ни одна важность от 0 до 100 не меняет оптимальный набор."_cp;
+    const int c = *stability.critical;
+    const CriterionStability& s = stability.criteria[static_cast<std::size_t>(c)];
+    return "Критический критерий: "_cp + criterionText(analysis, c + 1) + " — изменение его важности на "_cp +
+           intToStr(s.smallestChange.value_or(0)) + " меняет оптимальный набор."_cp;
+}
+
+std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int importance,
+                       const std::vector<double>& estimates) {
+    const std::vector<int> best = positionsOfBest(estimates);
+    std::string text = "При важности "_cp + intToStr(importance) + " критерия "_cp +
+                       criterionText(analysis, criterion + 1) + " "_cp +
+                       optimalPhrase(analysis, ordinalsOfLines(analysis, best));
+    if (!best.empty()) text += " (оценка "_cp + floatToStr(estimates[static_cast<std::size_t>(best.front())]) + ")";
+    return text + "."_cp;
+}
+
+std::string runsText(const std::vector<std::pair<int, int>>& runs) {
+    if (runs.empty()) return "нет"_cp;
+    std::string text;
+    for (const auto& [first, last] : runs) {
+        if (!text.empty()) text += "; ";
+        text += first == last ? intToStr(first) : intToStr(first) + ".." + intToStr(last);
+    }
+    return text;
+}
+
+}  // namespace qv

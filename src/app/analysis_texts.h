@@ -1,0 +1,58 @@
+// The sentences of the decision analysis window: who is optimal, how far the
+// coefficient may move, which criterion is critical, what in the data the
+// methods pass over. CP1251 like every text of the program; numbers in the
+// user's notation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/robustness.h"
+
+namespace qv {
+
+// A number as the program writes it (floatToStr) when that text reads back
+// as the same double, else with as many digits as it takes: two neighbouring
+// doubles at an interval's end must not look alike.
+std::string exactNumberText(double value);
+
+// The alternative's name as the list holds it, without the padding.
+std::string alternativeLabel(const DecisionAnalysis& analysis, int ordinal);
+
+// "№ 1 «Первая»; № 3 «Третья»", at most `limit` of them followed by
+// "… (всего N)"; "нет" for none.
+std::string alternativesText(const DecisionAnalysis& analysis, const std::vector<int>& ordinals,
+                             std::size_t limit = 10);
+
+// "«Цена»": a criterion (1-based) named in quotes.
+std::string criterionText(const DecisionAnalysis& analysis, int criterion);
+
+// Short captions of the three conversions, for the grid and the charts.
+std::string conversionCaption(Conversion conversion);
+
+// Whether the recommendation holds under all three conversions.
+std::string gridVerdictText(const DecisionAnalysis& analysis);
+
+// One sentence per remark on the data; "Замечаний к данным нет." for none.
+// `primaryMarkMissing`: a Pareto choice reads a primary-analysis text that
+// no completed run stands behind.
+std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool primaryMarkMissing);
+
+// The current coefficient: the optimum, the room either way, the lead.
+std::string standingText(const DecisionAnalysis& analysis);
+
+// The critical criterion in one sentence.
+std::string criticalCriterionText(const DecisionAnalysis& analysis);
+
+// The optimum at a tried importance of one criterion (0-based).
+std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int importance,
+                       const std::vector<double>& estimates);
+
+// "0..35; 60..100": runs of integer importances.
+std::string runsText(const std::vector<std::pair<int, int>>& runs);
+
+// The ordinals of the lines at `positions` of the current conversion.
+std::vector<int> ordinalsOfLines(const DecisionAnalysis& analysis, const std::vector<int>& positions);
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+// The decision analysis window: how the alternatives rank, how much the
+// recommendation depends on the Hurwicz coefficient, on each criterion's
+// importance and on the conversion, with charts and tables that can be
+// saved (shown with exec(), modal). It shows one analysis computed before it opens and changes nothing
+// in the lists; a what-if of an importance is tried inside the window only.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+#include "analysis/robustness.h"
+#include "app/analysis_tables.h"
+#include "platform/chart.h"
+#include "platform/chart_view.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QSlider;
+class QTabWidget;
+class QTableView;
+
+namespace qv {
+
+class FileDialog;
+
+// A chart with one more marker painted over the kept picture, so that moving
+// the marker does not repaint thousands of lines.
+class MarkedChartView : public ChartView {
+public:
+    using ChartView::ChartView;
+    void setMarker(std::optional<ChartMarker> marker);
+    const std::optional<ChartMarker>& marker() const { return marker_; }
+    // The chart with the marker in it, as a file shows it.
+    Chart markedChart() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<ChartMarker> marker_;
+};
+
+class TAnalysisWindow : public QDialog {
+public:
+    // `primaryMarkMissing`: the considered alternatives come from a
+    // primary-analysis text that no completed run stands behind.
+    TAnalysisWindow(DecisionAnalysis analysis, bool primaryMarkMissing, QWidget* parent = nullptr);
+
+    const DecisionAnalysis& analysis() const { return analysis_; }
+
+    // The size of a saved PNG picture.
+    static QSize pictureSize() { return {1400, 900}; }
+
+private:
+    QWidget* buildSummaryPage();
+    QWidget* buildCoefficientPage();
+    QWidget* buildImportancePage();
+    QWidget* buildProfilePage();
+
+    // The what-if: another criterion chosen, another importance tried.
+    void chooseWhatIfCriterion(int criterion);
+    void tryImportance(int importance);
+    void updateProfiles();
+
+    // Saving through the dialogs; a failed write says so.
+    void saveChart(const Chart& chart, const QString& baseName, bool pdf);
+    void saveTable(const AnalysisTable& table, const QString& baseName);
+    bool askFileName(FileDialog* dialog, const QString& baseName);
+
+    DecisionAnalysis analysis_;
+    bool primaryMarkMissing_;
+
+    QTabWidget* pages_ = nullptr;
+    AnalysisTableModel* coefficientModel_ = nullptr;
+    QComboBox* whatIfCriterion_ = nullptr;
+    QSlider* whatIfSlider_ = nullptr;
+    QLabel* whatIfValue_ = nullptr;
+    QLabel* whatIfOptimum_ = nullptr;
+    MarkedChartView* whatIfChart_ = nullptr;
+    std::vector<double> sweep_;  // of the chosen criterion
+    int whatIfCriterionIndex_ = 0;
+    QListWidget* profileList_ = nullptr;
+    ChartView* profileChart_ = nullptr;
+
+    FileDialog* pngDialog_ = nullptr;
+    FileDialog* pdfDialog_ = nullptr;
+    FileDialog* csvDialog_ = nullptr;
+};
+
+}  // namespace qv

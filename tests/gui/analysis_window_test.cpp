@@ -1,0 +1,505 @@
+// The decision analysis window opened from the calculation page as a user
+// opens it, read by object name: the optimum, the intervals of the Hurwicz
+// coefficient, the importances that keep the optimum, the what-if, the
+// remarks on the data, and every kind of file it saves.
+//
+// The project: two criteria with the preference function "x", values 0..100
+// on both (so every conversion divides by 100), importances 100 and 45:
+//
+//   alternative  Качество  Надёжность  weighted min..max   estimate at 0,5
+//   1 Первая        100         0          0 .. 1              0,5
+//   2 Вторая          0       100          0 .. 0,45           0,225
+//   3 Третья         60        60       0,27 .. 0,6            0,435
+//   4 Четвёртая      40        40       0,18 .. 0,4            0,29
+//
+// Lines 1 - c and 0,6 - 0,33c cross at c = 40/67: Первая is optimal below,
+// Третья above. Четвёртая is dominated by Третья. With Надёжность fixed,
+// Первая stays optimal for Качество at 68..100 (0,005v against 0,135 +
+// 0,003v); with Качество fixed, for Надёжность at 0..66 (0,5 against
+// 0,3 + 0,003v): the smallest change is 22 there, 33 for Качество, so
+// Надёжность is the critical criterion.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/robustness.h"
+#include "app/analysis_tables.h"
+#include "app/analysis_window.h"
+#include "gui_fixture.h"
+#include "model/layout.h"
+#include "model/valuenode.h"
+#include "platform/chart_view.h"
+
+namespace qvtest {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+void addCriterion(qv::Project& p, const char* name, const char* importance) {
+    p.criteria.addRoot(qv::withFunction(qv::withImportance(cp(name), importance), "x"));
+}
+
+void addAlternative(qv::Project& p, const char* name, const std::vector<const char*>& values) {
+    qv::Node* a = p.alternatives.addRoot(cp(name));
+    for (std::size_t c = 0; c < values.size(); ++c)
+        p.alternatives.addChild(a, qv::withValue(qv::newValueNode(p.criteria.root(c)->text()), values[c]));
+}
+
+void buildProject(qv::Project& p, const char* qualityImportance = "100", const char* reliabilityImportance = "45") {
+    addCriterion(p, "Качество", qualityImportance);
+    addCriterion(p, "Надёжность", reliabilityImportance);
+    addAlternative(p, "Первая", {"100", "0"});
+    addAlternative(p, "Вторая", {"0", "100"});
+    addAlternative(p, "Третья", {"60", "60"});
+    addAlternative(p, "Четвёртая", {"40", "40"});
+}
+
+// A number text written with a comma, in the regional notation.
+std::string regional(std::string text) {
+    std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
+    return text;
+}
+
+template <typename T>
+T* child(QWidget* window, const char* name) {
+    T* w = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// The rows of a table view in the order shown (UTF-8).
+Rows shownRows(QTableView* view) {
+    Rows rows;
+    if (!view) return rows;
+    const QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < m->columnCount(); ++c) row.push_back(m->index(r, c).data().toString().toStdString());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string labelText(QWidget* window, const char* name) {
+    auto* label = child<QLabel>(window, name);
+    return label ? label->text().toStdString() : std::string();
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What the window showed, read while it was open.
+struct Seen {
+    QString objectName, title;
+    QStringList tabs;
+    Rows summary, summaryByEstimate, grid, intervals, stability;
+    std::string verdict, remarks, standing, critical, importanceNote;
+    std::string whatIfNow, whatIfAtTop;
+    int whatIfSliderNow = -1;
+    bool highlightedGridCell = false;
+    std::size_t coefficientLines = 0;
+    std::optional<qv::DecisionAnalysis> analysis;
+};
+
+Seen look(QWidget* modal) {
+    Seen s;
+    s.objectName = modal->objectName();
+    s.title = modal->windowTitle();
+    if (auto* window = dynamic_cast<qv::TAnalysisWindow*>(modal)) s.analysis = window->analysis();
+    auto* tabs = child<QTabWidget>(modal, "AnalysisPages");
+    if (!tabs) return s;
+    for (int k = 0; k < tabs->count(); ++k) s.tabs << tabs->tabText(k);
+
+    auto* summary = child<QTableView>(modal, "SummaryTable");
+    s.summary = shownRows(summary);
+    // A click on the estimate's header sorts by it, lowest first.
+    QHeaderView* header = summary->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
+    s.summaryByEstimate = shownRows(summary);
+    auto* grid = child<QTableView>(modal, "ConversionGrid");
+    s.grid = shownRows(grid);
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            s.highlightedGridCell = s.highlightedGridCell || grid->model()->index(r, c).data(Qt::BackgroundRole).isValid();
+    s.verdict = labelText(modal, "GridVerdict");
+    if (auto* remarks = child<QPlainTextEdit>(modal, "Remarks")) s.remarks = remarks->toPlainText().toStdString();
+
+    tabs->setCurrentIndex(1);
+    s.intervals = shownRows(child<QTableView>(modal, "CoefficientTable"));
+    s.standing = labelText(modal, "CoefficientStanding");
+    if (auto* chart = child<qv::ChartView>(modal, "CoefficientChart")) s.coefficientLines = chart->chart().lines.size();
+
+    tabs->setCurrentIndex(2);
+    if (auto* note = modal->findChild<QLabel*>(QStringLiteral("ImportanceNote"))) {
+        s.importanceNote = note->text().toStdString();
+        return s;
+    }
+    s.stability = shownRows(child<QTableView>(modal, "StabilityTable"));
+    s.critical = labelText(modal, "CriticalCriterion");
+    auto* criterion = child<QComboBox>(modal, "WhatIfCriterion");
+    auto* slider = child<QSlider>(modal, "WhatIfSlider");
+    criterion->setCurrentIndex(1);  // Надёжность
+    s.whatIfSliderNow = slider->value();
+    s.whatIfNow = labelText(modal, "WhatIfOptimum");
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    s.whatIfAtTop = labelText(modal, "WhatIfOptimum");
+    return s;
+}
+
+// The state of the page that the window must leave as it was.
+struct PageState {
+    std::string criteria, alternatives;
+    std::vector<std::string> marks;
+    std::vector<std::vector<std::string>> memos;
+    bool operator==(const PageState&) const = default;
+};
+
+class AnalysisWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        buildProject(form->project);
+    }
+
+    // Turns to the calculation page by its tab: the lists pass the check.
+    void turnToCalculationPage() {
+        ModalScript script;
+        QTabBar* bar = form->PageControl1->tabBar();
+        script.run([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center()); });
+        EXPECT_TRUE(script.seen().empty()) << script.seen().front().textUtf8();
+        ASSERT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);
+    }
+
+    void setImportanceBox(bool checked) {
+        if (form->CheckBox1->isChecked() != checked) {
+            // On the indicator, as a user clicks a box stretched by its layout.
+            QStyleOptionButton option;
+            option.initFrom(form->CheckBox1);
+            const QRect box = form->CheckBox1->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option,
+                                                                       form->CheckBox1);
+            QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, box.center());
+        }
+        ASSERT_EQ(form->CheckBox1->isChecked(), checked);
+    }
+
+    void typeCoefficient(const std::string& text) {
+        form->Edit6->setFocus();
+        form->Edit6->clear();
+        typeText(form->Edit6, QString::fromStdString(regional(text)));
+    }
+
+    // Clicks Button14; the window is read and closed. Every other modal
+    // window fails the test.
+    Seen openAndLook() {
+        Seen seen;
+        ModalScript script;
+        script.then([&](QWidget* modal) {
+            seen = look(modal);
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        });
+        script.run([&] { QTest::mouseClick(form->Button14, Qt::LeftButton); });
+        EXPECT_TRUE(script.complete()) << script.seen().size() << " modal window(s)";
+        return seen;
+    }
+
+    PageState pageState() const {
+        PageState s{outline(form->project.criteria), outline(form->project.alternatives), {}, {}};
+        for (qv::StaticText* t : {form->StaticText1, form->StaticText2, form->StaticText3, form->StaticText4})
+            s.marks.push_back(utf8(t->Text()));
+        for (qv::TResultWindow* w : {static_cast<qv::TResultWindow*>(app_->Form3()),
+                                     static_cast<qv::TResultWindow*>(app_->Form4()),
+                                     static_cast<qv::TResultWindow*>(app_->Form6())})
+            s.memos.push_back(w->Memo1->Lines());
+        return s;
+    }
+
+    qv::DecisionAnalysis coreAnalysis(std::optional<double> coefficient, bool importance) {
+        qv::AnalysisSettings settings;
+        settings.coefficient = coefficient;
+        settings.useImportance = importance;
+        qv::SilentHost host;
+        return qv::analyseDecision(form->project, settings, app_->Form3()->Memo1->Lines(), host);
+    }
+};
+
+TEST_F(AnalysisWindowTest, ShowsTheOptimumIntervalsAndStabilityAndChangesNothing) {
+    turnToCalculationPage();
+    setImportanceBox(true);
+    typeCoefficient("0,5");
+    // Marks and result texts from earlier runs, which the window must keep.
+    form->StaticText2->SetText(cp(" Выполнено"));
+    app_->Form4()->Memo1->SetLines({cp("прежний расчёт")});
+    const PageState before = pageState();
+
+    const Seen seen = openAndLook();
+    EXPECT_EQ(seen.objectName, "AnalysisWindow");
+    EXPECT_EQ(seen.title.toStdString(), "Анализ устойчивости решения");
+    EXPECT_EQ(seen.tabs, (QStringList{"Сводка", "Коэффициент Гурвица", "Важность критериев", "Профили"}));
+    ASSERT_TRUE(seen.analysis);
+    const qv::DecisionAnalysis& shown = *seen.analysis;
+
+    // The numbers are the core's, bit for bit.
+    const qv::DecisionAnalysis core = coreAnalysis(0.5, true);
+    EXPECT_EQ(shown.current().estimates, core.current().estimates);
+    EXPECT_EQ(shown.current().degrees, core.current().degrees);
+
+    // Summary: the hand-worked estimates and ranks, dominance by number.
+    ASSERT_EQ(seen.summary.size(), 4u);
+    const Rows expectedStart = {{"1", "Первая", "да", "да", "недоминируемая", regional("0,5"), "1"},
+                                {"2", "Вторая", "да", "да", "недоминируемая", regional("0,225"), "4"},
+                                {"3", "Третья", "нет", "да", "недоминируемая", regional("0,435"), "2"},
+                                {"4", "Четвёртая", "нет", "нет", "доминируется № 3", regional("0,29"), "3"}};
+    for (std::size_t r = 0; r < 4; ++r) {
+        ASSERT_EQ(seen.summary[r].size(), 9u);
+        EXPECT_EQ(std::vector<std::string>(seen.summary[r].begin(), seen.summary[r].begin() + 7), expectedStart[r]) << r;
+        EXPECT_EQ(seen.summary[r][7], utf8(qv::floatToStr(*core.summary[r].degree))) << r;
+    }
+    std::vector<std::string> byEstimate;
+    for (const auto& row : seen.summaryByEstimate) byEstimate.push_back(row[0]);
+    EXPECT_EQ(byEstimate, (std::vector<std::string>{"2", "4", "3", "1"}));
+
+    // Every conversion divides by 100 here: the recommendation holds.
+    ASSERT_EQ(seen.grid.size(), 3u);
+    for (const auto& row : seen.grid) EXPECT_EQ(row[2], "№ 1 «Первая»") << row[0];
+    EXPECT_FALSE(seen.highlightedGridCell);
+    EXPECT_TRUE(contains(seen.verdict, "сохраняется при всех трёх")) << seen.verdict;
+    EXPECT_EQ(seen.remarks, "Замечаний к данным нет.");
+
+    // Coefficient: Первая up to 40/67, Третья from there (a tie at one
+    // double, if the lines meet on one, gets a row of its own).
+    ASSERT_GE(seen.intervals.size(), 2u);
+    ASSERT_LE(seen.intervals.size(), 3u);
+    EXPECT_EQ(seen.intervals.front()[0], "0");
+    EXPECT_EQ(seen.intervals.front()[2], "№ 1 «Первая»");
+    EXPECT_EQ(seen.intervals.back()[1], "1");
+    EXPECT_EQ(seen.intervals.back()[2], "№ 3 «Третья»");
+    const auto& intervals = shown.coefficient.intervals;
+    EXPECT_NEAR(intervals.front().to, 40.0 / 67.0, 1e-15);
+    EXPECT_EQ(seen.intervals.front()[1].substr(0, 16), regional("0,59701492537313"));
+    EXPECT_EQ(seen.coefficientLines, 5u) << "four alternatives and the envelope";
+    ASSERT_TRUE(shown.coefficient.current);
+    EXPECT_EQ(shown.coefficient.current->roomDown, 0.5);
+    EXPECT_NEAR(shown.coefficient.current->roomUp, 40.0 / 67.0 - 0.5, 1e-15);
+    EXPECT_TRUE(contains(seen.standing, "оптимальна альтернатива № 1 «Первая» (оценка " + regional("0,5") + ")"))
+        << seen.standing;
+    EXPECT_TRUE(contains(seen.standing, "уменьшить на " + regional("0,5"))) << seen.standing;
+    EXPECT_TRUE(contains(seen.standing, "№ 3 «Третья», оценка " + regional("0,435") + "): " + regional("0,065")))
+        << seen.standing;
+
+    // Importance: the kept runs and the critical criterion.
+    EXPECT_EQ(seen.stability, (Rows{{"1", "Качество", "100", "68..100", "33"}, {"2", "Надёжность", "45", "0..66", "22"}}));
+    EXPECT_EQ(seen.critical, "Критический критерий: «Надёжность» — изменение его важности на 22 меняет оптимальный набор.");
+    EXPECT_EQ(seen.whatIfSliderNow, 45);
+    EXPECT_EQ(seen.whatIfNow, "При важности 45 критерия «Надёжность» оптимальна альтернатива № 1 «Первая» (оценка " +
+                                  regional("0,5") + ").");
+    EXPECT_EQ(seen.whatIfAtTop, "При важности 100 критерия «Надёжность» оптимальна альтернатива № 3 «Третья» (оценка " +
+                                    regional("0,6") + ").");
+
+    EXPECT_EQ(pageState(), before);
+    EXPECT_FALSE(app_->CalcBox()->isVisible());
+}
+
+// ---- without importance or without a coefficient ----------------------------------
+
+struct WithoutCase {
+    const char* name;
+    bool importanceBox;
+    const char* coefficient;  // as typed, with a comma
+    const char* importanceNote;
+};
+
+class AnalysisWindowWithout : public AnalysisWindowTest, public ::testing::WithParamInterface<WithoutCase> {};
+
+TEST_P(AnalysisWindowWithout, OpensWithoutABoxAndSaysWhatIsMissing) {
+    const WithoutCase& c = GetParam();
+    turnToCalculationPage();
+    setImportanceBox(c.importanceBox);
+    typeCoefficient(c.coefficient);
+    const Seen seen = openAndLook();  // an invalid coefficient opens no box
+    EXPECT_TRUE(contains(seen.importanceNote, c.importanceNote)) << seen.importanceNote;
+    // The coefficient chart and table need no coefficient.
+    EXPECT_EQ(seen.coefficientLines, 5u);
+    EXPECT_EQ(seen.intervals.size() >= 2, true);
+    const bool valid = std::string(c.coefficient) == "0,5";
+    EXPECT_EQ(contains(seen.standing, "Коэффициент Гурвица не задан"), !valid) << seen.standing;
+    EXPECT_EQ(seen.summary.at(0).at(5), valid ? regional("0,5") : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, AnalysisWindowWithout,
+    ::testing::Values(WithoutCase{"ImportanceBoxUnchecked", false, "0,5", "Важность критериев не учитывается"},
+                      WithoutCase{"EmptyCoefficient", true, "", "Коэффициент Гурвица не задан"},
+                      WithoutCase{"CoefficientOutOfRange", true, "1,5", "Коэффициент Гурвица не задан"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- remarks on the data --------------------------------------------------------------
+
+struct RemarkCase {
+    const char* name;
+    const char* qualityFunction;
+    const char* reliabilityImportance;
+    const char* reliabilityOfAll;  // every alternative's Надёжность, or none
+    bool primaryMarkMissing;
+    const char* remark;
+};
+
+class AnalysisRemarks : public ::testing::TestWithParam<RemarkCase> {};
+
+TEST_P(AnalysisRemarks, NameTheCriterionAndTheAlternatives) {
+    const RemarkCase& c = GetParam();
+    qv::Project project;
+    project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Качество"), "100"), c.qualityFunction));
+    addCriterion(project, "Надёжность", c.reliabilityImportance);
+    const char* reliability = *c.reliabilityOfAll ? c.reliabilityOfAll : nullptr;
+    addAlternative(project, "Первая", {"100", reliability ? reliability : "0"});
+    addAlternative(project, "Вторая", {"0", reliability ? reliability : "100"});
+    addAlternative(project, "Третья", {"60", reliability ? reliability : "60"});
+    qv::AnalysisSettings settings;
+    settings.useImportance = true;
+    settings.coefficient = 0.5;
+    settings.choice = c.primaryMarkMissing ? qv::ConsideredChoice::Pareto : qv::ConsideredChoice::All;
+    qv::SilentHost host;
+    qv::TAnalysisWindow window(qv::analyseDecision(project, settings, {}, host), c.primaryMarkMissing);
+    window.show();
+    auto* remarks = child<QPlainTextEdit>(&window, "Remarks");
+    ASSERT_NE(remarks, nullptr);
+    EXPECT_TRUE(contains(remarks->toPlainText().toStdString(), c.remark)) << remarks->toPlainText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, AnalysisRemarks,
+    ::testing::Values(
+        RemarkCase{"FunctionBeyondTheScale", "x*10", "45", "", false,
+                   "Функция предпочтения критерия «Качество» даёт значения вне шкалы 0..100 у альтернатив (в скобках "
+                   "значение): 1 (1000), 3 (600)."},
+        RemarkCase{"NothingAboveZero", "x-100", "45", "", false,
+                   "Все предпочтения по критерию «Качество» не больше 0"},
+        RemarkCase{"SamePreferenceForAll", "x", "45", "70", false,
+                   "У всех рассматриваемых альтернатив одинаковое предпочтение по критерию «Надёжность»"},
+        RemarkCase{"ZeroImportance", "x", "0", "", false, "Важность критерия «Надёжность» равна 0"},
+        RemarkCase{"ParetoWithoutAPrimaryAnalysis", "x", "45", "", true, "Первичный анализ не отмечен как выполненный"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- saving -----------------------------------------------------------------------------
+
+enum class FileKind { Png, Pdf, Csv };
+
+struct ExportCase {
+    const char* name;
+    int page;
+    const char* button;
+    FileKind kind;
+    const char* firstLines;  // CSV: the header and first row (UTF-8, comma as separator)
+};
+
+class AnalysisExport : public MainWindowTest, public ::testing::WithParamInterface<ExportCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        buildProject(form->project);
+        qv::AnalysisSettings settings;
+        settings.useImportance = true;
+        settings.coefficient = 0.5;
+        qv::SilentHost host;
+        window.emplace(qv::analyseDecision(form->project, settings, {}, host), false, form);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
+    }
+    void TearDown() override {
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // Clicks a saving button with the modal windows answered in turn.
+    std::vector<SeenModal> save(int page, const char* button, ModalScript& script) {
+        child<QTabWidget>(&*window, "AnalysisPages")->setCurrentIndex(page);
+        auto* b = child<QAbstractButton>(&*window, button);
+        if (b) script.run([&] { QTest::mouseClick(b, Qt::LeftButton); });
+        return script.seen();
+    }
+
+    std::optional<qv::TAnalysisWindow> window;
+};
+
+TEST_P(AnalysisExport, WritesAFileThatReadsBack) {
+    const ExportCase& c = GetParam();
+    const char* ext = c.kind == FileKind::Png ? ".png" : c.kind == FileKind::Pdf ? ".pdf" : ".csv";
+    const QString file = path(QString::fromLatin1(c.name) + QString::fromLatin1(ext));
+    ModalScript script;
+    script.then(typeFileName(file));
+    const auto seen = save(c.page, c.button, script);
+    ASSERT_TRUE(script.complete()) << seen.size() << (seen.empty() ? "" : seen.back().objectName.toStdString() + " " + seen.back().textUtf8());
+    EXPECT_TRUE(seen[0].nameFilters.join(' ').contains(QString::fromLatin1(ext).mid(1))) << seen[0].nameFilters.join(' ').toStdString();
+    const std::string bytes = readBytes(file);
+    switch (c.kind) {
+    case FileKind::Png:
+        EXPECT_EQ(QImage(file).size(), qv::TAnalysisWindow::pictureSize());
+        break;
+    case FileKind::Pdf:
+        EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+        EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+        break;
+    case FileKind::Csv:
+        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+        EXPECT_EQ(bytes.substr(3, std::string(c.firstLines).size()), regional(c.firstLines));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, AnalysisExport,
+    ::testing::Values(
+        ExportCase{"SummaryCsv", 0, "ExportSummaryCsv", FileKind::Csv,
+                   "№;Альтернатива;Парето;Парето и средние;Недоминируемая / доминируется;Оценка Гурвица;Ранг по "
+                   "оценке;Степень предпочтительности;Ранг по степени\r\n1;Первая;да;да;недоминируемая;0,5;1;"},
+        ExportCase{"CoefficientPng", 1, "ExportCoefficientPng", FileKind::Png, ""},
+        ExportCase{"CoefficientPdf", 1, "ExportCoefficientPdf", FileKind::Pdf, ""},
+        ExportCase{"IntervalsCsv", 1, "ExportCoefficientCsv", FileKind::Csv,
+                   "От;До;Оптимальные альтернативы;Примечание\r\n0;0,59701492537313"},
+        ExportCase{"StabilityCsv", 2, "ExportStabilityCsv", FileKind::Csv,
+                   "№;Критерий;Важность;Оптимальный набор сохраняется при важности;Наименьшее изменение\r\n"
+                   "1;Качество;100;68..100;33\r\n2;Надёжность;45;0..66;22\r\n"},
+        ExportCase{"WhatIfPng", 2, "ExportWhatIfPng", FileKind::Png, ""},
+        ExportCase{"ProfilePdf", 3, "ExportProfilePdf", FileKind::Pdf, ""},
+        ExportCase{"DegreePng", 3, "ExportDegreePng", FileKind::Png, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using AnalysisSaving = AnalysisExport;
+
+TEST_F(AnalysisSaving, AsksBeforeReplacingAndSaysWhenTheFileCannotBeWritten) {
+    const QString file = path(QStringLiteral("Сводка.csv"));
+    writeBytes(file, "old");
+    ModalScript replace;
+    replace.then(typeFileName(file)).then(pressButton(QMessageBox::Yes));
+    const auto asked = save(0, "ExportSummaryCsv", replace);
+    ASSERT_TRUE(replace.complete());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].textUtf8(), "Файл «Сводка.csv» уже существует. Заменить его?");
+    EXPECT_EQ(readBytes(file).substr(0, 6), "\xEF\xBB\xBF№");
+
+    // Below a regular file nothing can be written.
+    ModalScript fail;
+    fail.then(typeFileName(file + QStringLiteral("/table.csv"))).then(pressOk());
+    const auto failed = save(0, "ExportSummaryCsv", fail);
+    ASSERT_TRUE(fail.complete());
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[1].textUtf8(), "Ошибка.\nФайл не может быть сохранён.");
+}
+
+}  // namespace
+}  // namespace qvtest
