@@ -1,8 +1,12 @@
-# Desktop integration: the program, its menu entry, icons and AppStream
-# metadata under the usual freedesktop places, and a Debian package.
+# Desktop integration: the program, its menu entry, icons, the file types of
+# the two list files and AppStream metadata under the usual freedesktop
+# places, and a Debian package.
 include(GNUInstallDirs)
 
 install(FILES packaging/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The shared MIME database is rebuilt from share/mime/packages by the
+# package's trigger (shared-mime-info) or by update-mime-database.
+install(FILES packaging/quorvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorvane.xml)
 install(FILES packaging/io.github.quorvane.Quorvane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/icons/quorvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)
@@ -19,6 +23,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libc6, libstdc++6, fonts-liberation, hicolor-icon-theme")
+  "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libc6, libstdc++6, fonts-liberation, hicolor-icon-theme, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
