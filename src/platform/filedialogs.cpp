@@ -3,10 +3,51 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QWidget>
 
 namespace qv {
+
+namespace {
+
+// File types and icons from the file names alone. Qt's own provider sniffs
+// the first bytes of every listed file, and reading some files never ends
+// (/proc/kmsg, a pipe, a device): the dialog, and the program, would wait.
+// Called from the dialog's file-system thread too; QMimeDatabase is safe there.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        if (info.isDir()) return icon(Folder);
+        if (info.isFile()) {
+            const QMimeType type = byName(info);
+            const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!themed.isNull()) return themed;
+        }
+        return icon(File);
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);  // folders and the like: never read
+        const QMimeType type = byName(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo& info) const {
+        return mimeDatabase_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase mimeDatabase_;
+};
+
+}  // namespace
 
 // Runs the confirmation handler while the dialog is being closed with OK.
 class FileDialog::Dialog : public QFileDialog {
@@ -70,9 +111,13 @@ QString FileDialog::withDefaultExt(const QString& path) const {
 }
 
 bool FileDialog::Execute() {
+    // Outlives the dialog, whose file-system model keeps asking it.
+    NameOnlyIconProvider icons;
     Dialog dialog(*this, owner_);
     dialog.setObjectName(objectName());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (kind_ == Kind::Save) {
@@ -84,13 +129,16 @@ bool FileDialog::Execute() {
         dialog.setWindowTitle(QStringLiteral("Открыть"));
     }
     dialog.setNameFilters(nameFilters(filter_));
-    if (!fileName_.isEmpty()) {
-        const QFileInfo info(fileName_);
-        dialog.setDirectory(info.isAbsolute() ? info.absolutePath() : QDir::currentPath());
-        dialog.selectFile(info.fileName());
+    const QFileInfo proposed(fileName_);
+    QString folder;
+    if (StartFolder) {
+        const QString wanted = StartFolder();
+        folder = !wanted.isEmpty() && QFileInfo(wanted).isDir() ? wanted : QDir::homePath();
     } else {
-        dialog.setDirectory(QDir::currentPath());
+        folder = !fileName_.isEmpty() && proposed.isAbsolute() ? proposed.absolutePath() : QDir::currentPath();
     }
+    dialog.setDirectory(folder);
+    if (!fileName_.isEmpty()) dialog.selectFile(proposed.fileName());
     return dialog.exec() == QDialog::Accepted;
 }
 

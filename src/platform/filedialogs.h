@@ -1,7 +1,9 @@
 // Open and save dialogs. Each dialog object lives as long as its window and
 // remembers the file name last confirmed in it; every Execute shows a fresh
 // Qt file dialog (never the desktop's native one, so that the same dialog
-// appears everywhere) named like the dialog object.
+// appears everywhere) named like the dialog object. The dialog tells file
+// types and icons by the names alone: it never opens a file it lists, so a
+// folder like /proc or /dev cannot make it wait.
 #pragma once
 
 #include <QObject>
@@ -36,6 +38,11 @@ public:
     // The proposed name, and after a confirmation the confirmed one (a full path).
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& name) { fileName_ = name; }
+
+    // Where the dialog opens. When set, the folder it returns if that is an
+    // existing folder, else the user's home folder; the proposed name (without
+    // its folder) is selected there. Unset: the folder of the proposed name.
+    std::function<QString()> StartFolder;
 
     // Asked first when the user confirms `name` (with the default extension):
     // false keeps the dialog open for another name.
