@@ -1,5 +1,7 @@
 // Modal boxes and the few application-wide services of the window layer.
-// All texts are CP1251, as everywhere in the program.
+// All texts are CP1251, as everywhere in the program. The text of every box
+// can be selected with the mouse; Ctrl+C copies the selection, or with
+// nothing selected the whole text. A box is wide enough for its caption.
 #pragma once
 
 #include <string>
