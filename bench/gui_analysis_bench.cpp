@@ -1,0 +1,117 @@
+// The decision analysis window on the generated project of 2,000
+// alternatives and 40 criteria (Qt's offscreen platform where there is no
+// display): from the click on its button until the window is shown, against
+// the three methods' own buttons under all three conversions, and one step of
+// the importance what-if slider until the chart is repainted.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "analysis/robustness.h"
+#include "app/analysis_window.h"
+#include "app/application.h"
+#include "app/form1.h"
+#include "app/result_windows.h"
+#include "generated_project.h"
+#include "platform/chart_view.h"
+
+namespace {
+
+// Clicks `button` and returns the seconds until a modal window named
+// `windowName` is shown; closes it.
+double untilShown(qv::Button* button, const QString& windowName) {
+    QElapsedTimer clock;
+    double seconds = -1;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        if (modal->objectName() == windowName && modal->isVisible()) {
+            if (seconds < 0) seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        } else {
+            std::fprintf(stderr, "unexpected window: %s\n", qPrintable(modal->objectName()));
+        }
+        modal->reject();
+    });
+    poll.start();
+    clock.start();
+    button->click();
+    return seconds;
+}
+
+double bestOf(int rounds, const std::function<double()>& run) {
+    double best = 1e9;
+    for (int k = 0; k < rounds; ++k) best = std::min(best, run());
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qv::Application windows;
+    qv::TForm1* form = windows.Form1();
+    qv::setDecimalSeparator(',');  // the notation of the generated values
+    bench::generate(form->project);
+    form->show();
+    form->PageControl1->SetActivePage(form->TabSheet3);
+    form->CheckBox1->setChecked(true);
+    form->Edit6->SetText("0,3");
+    QApplication::processEvents();
+
+    // The three methods under each conversion, as the user would run them.
+    double methods = 0.0;
+    const std::pair<qv::RadioButton*, const char*> conversions[] = {
+        {form->RadioButton4, "min-max"}, {form->RadioButton5, "/highest"}, {form->RadioButton6, "/100"}};
+    for (const auto& [radio, name] : conversions) {
+        radio->setChecked(true);
+        const double seconds = bestOf(2, [&] {
+            return untilShown(form->Button10, QStringLiteral("Form3")) + untilShown(form->Button11, QStringLiteral("Form4")) +
+                   untilShown(form->Button12, QStringLiteral("Form6"));
+        });
+        std::printf("three methods' buttons under %-8s  %.3f s\n", name, seconds);
+        methods += seconds;
+    }
+    std::printf("three methods under all three conversions: %.3f s\n", methods);
+
+    form->RadioButton4->setChecked(true);
+    const double window = bestOf(3, [&] { return untilShown(form->Button14, QStringLiteral("AnalysisWindow")); });
+    std::printf("analysis window computed and shown:        %.3f s  (limit %.3f s)\n", window, methods + 0.5);
+
+    // One what-if step: the slider moved, the label and the chart repainted.
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    qv::TAnalysisWindow analysisWindow(qv::analyseDecision(form->project, settings, windows.Form3()->Memo1->Lines(), host),
+                                       false, form);
+    analysisWindow.show();
+    analysisWindow.findChild<QTabWidget*>(QStringLiteral("AnalysisPages"))->setCurrentIndex(2);
+    auto* slider = analysisWindow.findChild<QSlider*>(QStringLiteral("WhatIfSlider"));
+    auto* chart = analysisWindow.findChild<qv::ChartView*>(QStringLiteral("WhatIfChart"));
+    QApplication::processEvents();
+    chart->repaint();  // the picture of 2,000 lines, painted once
+    std::vector<double> steps;
+    for (int k = 0; k < 60; ++k) {
+        QElapsedTimer clock;
+        clock.start();
+        slider->setValue(k % 2 == 0 ? std::min(slider->value() + 7, 100) : std::max(slider->value() - 3, 0));
+        chart->repaint();
+        QApplication::processEvents();
+        steps.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(steps.begin(), steps.end());
+    std::printf("what-if slider step redrawn: median %.2f ms, worst %.2f ms  (limit 50 ms)\n",
+                steps[steps.size() / 2], steps.back());
+}
