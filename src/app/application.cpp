@@ -3,6 +3,7 @@
 #include "app/icons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,6 +12,7 @@
 #include "app/result_windows.h"
 #include "platform/boxes.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
 
@@ -76,6 +78,14 @@ int runApplication(int argc, char** argv) {
     try {
         Application windows;
         windows.Form1()->show();
+        // List files named on the command line (Qt has taken its own options
+        // out of argv); opened once the window is up, with the menu's questions.
+        QStringList files;
+        for (int i = 1; i < argc; ++i) files << QFile::decodeName(argv[i]);
+        if (!files.isEmpty())
+            QMetaObject::invokeMethod(
+                windows.Form1(), [&windows, files] { runGuarded([&] { windows.Form1()->OpenFiles(files); }); },
+                Qt::QueuedConnection);
         return QApplication::exec();
     } catch (const std::exception& e) {
         // A failure while starting ends the program after the error box.

@@ -60,15 +60,33 @@ void TForm1::N6Click() {
     SaveDialog2->Execute();
 }
 
+namespace {
+// Reads a list file into `list`. A file whose text holds control characters
+// (a picture, a program) is opened only when the user says so. False when
+// the list was not replaced; a failed read has shown `failure`.
+bool readList(const QString& name, Tree& list, const std::string& notAListQuestion, const std::string& failure) {
+    const std::optional<std::string> text = readListText(fileSystemPath(name));
+    if (text && !looksLikeListText(*text) &&
+        !askQuestion(applicationTitle(), "Файл «"_cp + fromQString(QFileInfo(name).fileName()) + notAListQuestion))
+        return false;
+    if (!text || !replaceFromListText(*text, list)) {
+        showMessage(failure);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 // A list read from a file replaces the whole list, so results computed from
 // the old one are no longer current, and no change before it can be undone.
 // A file that cannot be read leaves the list as it was.
 void TForm1::OpenDMP() {
-    if (!readListFile(fileSystemPath(OpenDialog1->FileName()), project.criteria)) {
-        showMessage("Ошибка.\nСписок критериев не может быть открыт."_cp);
+    if (!readList(OpenDialog1->FileName(), project.criteria,
+                  "» не похож на список критериев. Открыть его всё равно?"_cp,
+                  "Ошибка.\nСписок критериев не может быть открыт."_cp))
         return;
-    }
     criteriaFile = OpenDialog1->FileName();
+    UpdateCaption();  // the mark may have been clear already
     history.clear();
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
@@ -76,11 +94,12 @@ void TForm1::OpenDMP() {
 }
 
 void TForm1::OpenDMA() {
-    if (!readListFile(fileSystemPath(OpenDialog2->FileName()), project.alternatives)) {
-        showMessage("Ошибка.\nСписок альтернатив не может быть открыт."_cp);
+    if (!readList(OpenDialog2->FileName(), project.alternatives,
+                  "» не похож на список альтернатив. Открыть его всё равно?"_cp,
+                  "Ошибка.\nСписок альтернатив не может быть открыт."_cp))
         return;
-    }
     alternativesFile = OpenDialog2->FileName();
+    UpdateCaption();  // the mark may have been clear already
     history.clear();
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
@@ -93,6 +112,7 @@ void TForm1::SaveDMP() {
         return;
     }
     criteriaFile = SaveDialog1->FileName();
+    UpdateCaption();  // the mark may have been clear already
     StatusBar1->SetPanelText(1, "");
 }
 
@@ -102,6 +122,7 @@ void TForm1::SaveDMA() {
         return;
     }
     alternativesFile = SaveDialog2->FileName();
+    UpdateCaption();  // the mark may have been clear already
     StatusBar2->SetPanelText(1, "");
 }
 

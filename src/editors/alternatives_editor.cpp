@@ -86,6 +86,11 @@ void TForm1::TreeView2Enter() { SetContextLine(StatusBar2, "Список аль�
 void TForm1::TreeView2Change() {
     history.seal();
     ClearCompletionMarks();
+    // The arrows choose a value for the selected value row even before the
+    // field has the focus; the field's text, not loaded for it yet, hides.
+    Node* selected = project.alternatives.selected();
+    UpDown1->setEnabled(selected && selected->parent());
+    if (!Edit5->hasFocus()) showFieldText(Edit5, false);
 }
 
 void TForm1::Edit4Enter() {
@@ -127,28 +132,38 @@ void TForm1::Button8Click() {
     Edit4->SetText("");
 }
 
-void TForm1::Edit5Enter() {
-    showFieldText(Edit5, true);
-    Node* selected = project.alternatives.selected();
+namespace {
+// Loads the selected value node into the field, as entering it does; false
+// when there is no value node or its criterion is not in the list.
+bool loadValueField(TForm1& form) {
+    Node* selected = form.project.alternatives.selected();
     if (!selected) {
-        SetContextLine(StatusBar2, "Выбор значения критерия: Альтернатива не определена"_cp);
-        return;
+        form.SetContextLine(form.StatusBar2, "Выбор значения критерия: Альтернатива не определена"_cp);
+        return false;
     }
     if (!selected->parent()) {
-        SetContextLine(StatusBar2, "Выбор значения критерия: Критерий не определён"_cp);
-        return;
+        form.SetContextLine(form.StatusBar2, "Выбор значения критерия: Критерий не определён"_cp);
+        return false;
     }
-    SetContextLine(StatusBar2, "Выбор значения критерия"_cp);
-    const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));
+    form.SetContextLine(form.StatusBar2, "Выбор значения критерия"_cp);
+    const Node* criterion = findCriterionByKey(form.project.criteria, valueNodeCriterionKey(selected->text()));
     if (!criterion) {
+        form.UpDown1->setEnabled(false);
         showMessage(criterionNotFoundMessage(selected));
-        return;
+        return false;
     }
-    UpDown1->setEnabled(true);
+    form.UpDown1->setEnabled(true);
     // The field's change writes the loaded value into the node: the same
     // value, so nothing changes.
-    Edit5->SetText(valueNodeValue(selected->text()));
-    Edit5->setReadOnly(criterion->childCount() > 0);
+    form.Edit5->SetText(valueNodeValue(selected->text()));
+    form.Edit5->setReadOnly(criterion->childCount() > 0);
+    return true;
+}
+}  // namespace
+
+void TForm1::Edit5Enter() {
+    showFieldText(Edit5, true);
+    loadValueField(*this);
 }
 
 void TForm1::Edit5Change() {
@@ -166,6 +181,15 @@ void TForm1::Edit5Change() {
 void TForm1::UpDown1Click(UpDownButton arrow) {
     Node* selected = project.alternatives.selected();
     if (!selected || !selected->parent()) return;  // the list was replaced meanwhile
+    // Without the focus the field may show another node's value: load this
+    // one first, as entering the field does, and step from it.
+    if (!Edit5->hasFocus()) {
+        if (!loadValueField(*this)) {
+            UpDown1->setEnabled(false);
+            return;
+        }
+        showFieldText(Edit5, true);
+    }
     const auto step = editing::command(*this);  // one press, one step
     if (Edit5->isReadOnly()) {
         // The criteria list may have changed since the field was entered.
@@ -189,7 +213,9 @@ void TForm1::Edit5Exit() {
         if (!text.empty() && !tryStrToFloat(trim(text)))
             showMessage("'" + text + "' не является допустимым значением критерия"_cp);
     }
-    UpDown1->setEnabled(false);
+    // The arrows stay for the selected value row (see TreeView2Change).
+    Node* selected = project.alternatives.selected();
+    UpDown1->setEnabled(selected && selected->parent());
     showFieldText(Edit5, false);
 }
 

@@ -94,16 +94,30 @@ std::optional<std::string> readText(const std::string& path) {
 
 }  // namespace
 
-bool readListFile(const std::string& path, Tree& tree) {
-    const std::optional<std::string> bytes = readText(path);
-    if (!bytes) return false;
+std::optional<std::string> readListText(const std::string& path) { return readText(path); }
+
+bool replaceFromListText(std::string_view text, Tree& tree) {
     Tree fresh;
     try {
-        if (!parseListFile(*bytes, fresh)) return false;
+        if (!parseListFile(text, fresh)) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
     tree.replaceWith(fresh);
+    return true;
+}
+
+bool readListFile(const std::string& path, Tree& tree) {
+    const std::optional<std::string> bytes = readText(path);
+    return bytes && replaceFromListText(*bytes, tree);
+}
+
+bool looksLikeListText(std::string_view text) {
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F) return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // as held, CR LF, CP1251.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,16 @@ bool parseListFile(std::string_view bytes, Tree& into);
 // Only a regular file is read (a pipe or a device could block or never end),
 // and only up to its first zero byte, where the text ends.
 bool readListFile(const std::string& path, Tree& tree);
+
+// The two steps of readListFile: the text of the file (up to its first zero
+// byte; none when it cannot be read), and `tree` replaced by the list that
+// text holds (false, `tree` untouched, when a line is too deep).
+std::optional<std::string> readListText(const std::string& path);
+bool replaceFromListText(std::string_view text, Tree& tree);
+
+// Whether a list file's text holds no control character but TAB, CR and LF:
+// a picture or a program opened by mistake holds many.
+bool looksLikeListText(std::string_view text);
 
 // Writes `tree` to `path`, replacing the file atomically (a temporary file
 // beside it, then a rename); where no temporary file can be made beside it,

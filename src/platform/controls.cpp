@@ -102,6 +102,15 @@ Button::Button(const char* name, const QString& caption, QWidget* parent) : Cont
     connect(this, &QPushButton::clicked, this, [this] { fire(OnClick); });
 }
 
+void Button::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 CheckBox::CheckBox(const char* name, const QString& caption, QWidget* parent) : Control(name, parent) {
     setText(caption);
     connect(this, &QCheckBox::toggled, this, [this] { fire(OnClick); });
@@ -214,6 +223,18 @@ Edit::Edit(const char* name, QWidget* parent) : Control(name, parent) {
     setMaxLength(kUnlimited);
     setValidator(new OneLineInput(this, maxLength_, settingText_));
     connect(this, &QLineEdit::textChanged, this, [this] { fire(OnChange); });
+}
+
+void Edit::keyPressEvent(QKeyEvent* event) {
+    if (OnKey) {
+        bool taken = false;
+        runGuarded([&] { taken = OnKey(event->key(), event->modifiers() & ~Qt::KeypadModifier); });
+        if (taken) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 std::string Edit::Text() const { return fromQString(text()); }
@@ -788,8 +809,11 @@ StatusBar::StatusBar(const char* name, QWidget* parent) : Control(name, parent) 
 std::string StatusBar::PanelText(int panel) const { return texts_.at(static_cast<std::size_t>(panel)); }
 
 void StatusBar::SetPanelText(int panel, std::string_view cp1251) {
-    texts_.at(static_cast<std::size_t>(panel)) = std::string(cp1251);
+    std::string& text = texts_.at(static_cast<std::size_t>(panel));
+    if (text == cp1251) return;
+    text = std::string(cp1251);
     labels_[static_cast<std::size_t>(panel)]->setText(toQString(cp1251));
+    fire(OnChange);
 }
 
 PageControl::PageControl(const char* name, QWidget* parent) : Control(name, parent) {

@@ -65,10 +65,14 @@ public:
 
 // ---- buttons ----------------------------------------------------------------
 
+// Enter and Return press a focused button, as Space does.
 class Button : public Control<QPushButton> {
 public:
     Button(const char* name, const QString& caption, QWidget* parent);
     Handler OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // OnClick runs whenever the box becomes checked or unchecked, by the user or
@@ -102,11 +106,17 @@ class Edit : public Control<QLineEdit> {
 public:
     Edit(const char* name, QWidget* parent);
     Handler OnChange;
+    // A key the window gives a meaning in this field (Enter, the arrow
+    // keys); true when the handler took it, so the field does nothing more.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnKey;
 
     std::string Text() const;
     void SetText(std::string_view cp1251);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length) { maxLength_ = length; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int maxLength_ = 0;
@@ -240,6 +250,8 @@ private:
 class StatusBar : public Control<QFrame> {
 public:
     StatusBar(const char* name, QWidget* parent);
+    // Runs when a panel's text changes.
+    Handler OnChange;
     std::string PanelText(int panel) const;
     void SetPanelText(int panel, std::string_view cp1251);
     QLabel* panel(int i) const { return labels_[static_cast<std::size_t>(i)]; }

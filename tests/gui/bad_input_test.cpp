@@ -258,7 +258,7 @@ TEST_P(ValueField, IsWrittenAsItLandsAndWarnedAboutOnLeaving) {
     if (!number) {
         EXPECT_EQ(firstText(seen), "'" + value + "' не является допустимым значением критерия");
     }
-    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_TRUE(form->UpDown1->isEnabled()) << "the value row is still selected";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ValueField, kAllInputs, inputName);

@@ -133,7 +133,7 @@ TEST_F(AlternativesEditor, EnteringLoadsTheValueAndSetsTheMode) {
     EXPECT_TRUE(textVisible("Edit5"));
 
     clickNode("TreeView2", valueNode(home, 1));
-    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_TRUE(form->UpDown1->isEnabled()) << "the arrows serve the selected value row";
     EXPECT_FALSE(textVisible("Edit5"));
     EXPECT_EQ(fieldText("Edit5"), padded("B"));  // not refreshed by the selection
     tabTo("Edit5");
@@ -306,7 +306,7 @@ TEST_P(LeavingValueField, WarnsOfANonNumberAndHidesTheText) {
     // An empty field never changed, so the node has no value part.
     const std::string criterion = c.criterion == 0 ? "Качество" : "Цена";
     EXPECT_EQ(text(node), *c.typed ? withValue(criterion, c.typed) : "Критерий: " + padded(criterion));
-    EXPECT_FALSE(form->UpDown1->isEnabled());
+    EXPECT_TRUE(form->UpDown1->isEnabled()) << "the value row is still selected";
     EXPECT_FALSE(textVisible("Edit5"));
     EXPECT_EQ(fieldText("Edit5"), c.typed);
 }

@@ -317,6 +317,8 @@ struct OpenFault {
     // Prepares the test's folder; returns the name to type.
     std::function<QString(const QString& dir, const char* ext)> prepare;
     std::function<void(const QString& dir, const char* ext)> atConfirmation = {};
+    // Its text is not like a list's: the user is asked and opens it anyway.
+    bool notAList = false;
 };
 
 // A binary file of 50 MB: `start`, then random bytes other than those in
@@ -370,6 +372,7 @@ TEST_P(OpenFaults, ShowsTheMessageAndKeepsTheListTheMarkAndThePage) {
         if (fault.atConfirmation) fault.atConfirmation(dir.path(), ext());
         static_cast<QDialog*>(dialog)->accept();
     });
+    if (fault.notAList) script.then(pressButton(QMessageBox::Yes));
     script.then(pressOk());
     QAction* item = alternativesList() ? form->N3 : form->N2;
     QMenuBar* bar = form->MainMenu1;
@@ -380,10 +383,11 @@ TEST_P(OpenFaults, ShowsTheMessageAndKeepsTheListTheMarkAndThePage) {
     });
     EXPECT_TRUE(script.complete());
     const std::size_t q = alternativesList() ? 0 : 1;
-    ASSERT_EQ(script.seen().size(), 2u + q);
+    const std::size_t asked = fault.notAList ? 1 : 0;
+    ASSERT_EQ(script.seen().size(), 2u + q + asked);
     EXPECT_EQ(script.seen()[q].objectName, alternativesList() ? "OpenDialog2" : "OpenDialog1");
-    EXPECT_EQ(script.seen()[q + 1].objectName, "MessageBox");
-    EXPECT_EQ(script.seen()[q + 1].textUtf8(), alternativesList() ? "Ошибка.\nСписок альтернатив не может быть открыт."
+    EXPECT_EQ(script.seen()[q + 1 + asked].objectName, "MessageBox");
+    EXPECT_EQ(script.seen()[q + 1 + asked].textUtf8(), alternativesList() ? "Ошибка.\nСписок альтернатив не может быть открыт."
                                                               : "Ошибка.\nСписок критериев не может быть открыт.");
     EXPECT_EQ(outline(criteria()), criteriaBefore);
     EXPECT_EQ(outline(alternatives()), alternativesBefore);
@@ -435,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& d, const char* ext) {
                           writeBinary(d + "/binary." + ext, "", std::string(1, '\0'));
                           return d + "/binary." + ext;
-                      }})),
+                      }, {}, true})),
         [](const auto& info) {
             return std::string(std::get<0>(info.param) ? "Alternatives" : "Criteria") + std::get<1>(info.param).name;
         });
@@ -457,7 +461,10 @@ TEST_P(OpeningABinary, GivesTheListItsBytesMakeAndTheWindowGoesOn) {
     form->MarkUnsaved(form->StatusBar1);
     const QString file = path(QStringLiteral("binary.dmf"));
     writeBinary(file, GetParam().start, GetParam().excluded);
-    chooseFileMenu(form->N2, [&](ModalScript& s) { s.then(pressButton(QMessageBox::No)).then(typeFileName(file)); });
+    // Unsaved changes: "Нет"; not like a list: open it all the same, "Да".
+    chooseFileMenu(form->N2, [&](ModalScript& s) {
+        s.then(pressButton(QMessageBox::No)).then(typeFileName(file)).then(pressButton(QMessageBox::Yes));
+    });
     if (GetParam().nodes)
         EXPECT_EQ(criteria().nodeCount(), GetParam().nodes);
     else

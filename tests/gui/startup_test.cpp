@@ -39,15 +39,16 @@ TEST_F(StartUp, MenuItemsCarryTheirNamesAndCaptions) {
     for (const auto& [name, caption] : items) {
         auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
-        EXPECT_EQ(action->text(), u(caption)) << name;
+        // "&" marks the Alt accelerator; the caption reads as before.
+        EXPECT_EQ(action->text().remove(QLatin1Char('&')), u(caption)) << name;
     }
     for (const char* name : {"N4", "N7", "N11"}) {
         auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isSeparator()) << name;
     }
-    EXPECT_EQ(form->findChild<QMenu*>("N1")->title(), u("Файл"));
-    EXPECT_EQ(form->findChild<QMenu*>("N9")->title(), u("Помощь"));
+    EXPECT_EQ(form->findChild<QMenu*>("N1")->title().remove(QLatin1Char('&')), u("Файл"));
+    EXPECT_EQ(form->findChild<QMenu*>("N9")->title().remove(QLatin1Char('&')), u("Помощь"));
     EXPECT_FALSE(form->N8->icon().isNull());
     EXPECT_FALSE(form->N12->icon().isNull());
 }

@@ -188,9 +188,9 @@ TEST_F(UndoRedo, ANewEditDropsTheStepsUndone) {
 TEST_F(UndoRedo, TheCommandsSitBetweenFileAndHelpAndRestOnTheCalculationPage) {
     const QList<QAction*> menus = form->MainMenu1->actions();
     ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[1]->text(), QString::fromUtf8("Правка"));
-    EXPECT_EQ(form->N14->text(), QString::fromUtf8("Отменить"));
-    EXPECT_EQ(form->N15->text(), QString::fromUtf8("Повторить"));
+    EXPECT_EQ(menus[1]->text().remove(QLatin1Char('&')), QString::fromUtf8("Правка"));
+    EXPECT_EQ(form->N14->text().remove(QLatin1Char('&')), QString::fromUtf8("Отменить"));
+    EXPECT_EQ(form->N15->text().remove(QLatin1Char('&')), QString::fromUtf8("Повторить"));
     EXPECT_EQ(form->N14->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_TRUE(form->N15->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
     EXPECT_TRUE(form->N15->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
