@@ -250,9 +250,10 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
     std::vector<int> selected = selectedOrdinals;
     std::sort(selected.begin(), selected.end());
     c.lines.reserve(static_cast<std::size_t>(p.rows));
-    // Selected alternatives in colours that are neither the optimal red nor the background grey.
-    static constexpr int kSelectedColours[] = {ChartBlue,  ChartGreen, ChartPurple, ChartOrange,
-                                               ChartBrown, ChartPink,  ChartOlive,  ChartCyan};
+    // Highlighted alternatives in colours of their own, none of them the
+    // background grey; the optimal ones bold.
+    static constexpr int kSelectedColours[] = {ChartRed,   ChartBlue, ChartGreen, ChartPurple, ChartOrange,
+                                               ChartBrown, ChartPink, ChartOlive, ChartCyan};
     std::size_t nextColour = 0;
     int faint = 0;
     for (int r = 0; r < p.rows; ++r) {
@@ -262,11 +263,18 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
         const bool isOptimal = contains(optimal, r + 1);
         const bool isSelected = contains(selected, r + 1);
         if (isOptimal || isSelected) {
-            line.colour = isOptimal ? ChartRed : kSelectedColours[nextColour++ % std::size(kSelectedColours)];
+            line.colour = kSelectedColours[nextColour++ % std::size(kSelectedColours)];
             line.emphasis = isOptimal ? Emphasis::Bold : Emphasis::Normal;
-            if (c.legend.size() < kDistinctSeries)
-                c.legend.push_back({alternativeName(analysis, r + 1) + (isOptimal ? ui(" (оптимальна)") : QString()),
-                                    line.colour, line.emphasis});
+            if (c.legend.size() < kDistinctSeries) {
+                const ConversionOutcome& o = analysis.current();
+                const bool byHurwicz = contains(o.hurwiczOptimal, r + 1);
+                const bool byDegree = contains(o.linguisticOptimal, r + 1);
+                const QString why = byHurwicz && byDegree ? ui(" (оптимальна)")
+                                    : byHurwicz           ? ui(" (оптимальна по Гурвицу)")
+                                    : byDegree            ? ui(" (наибольшая степень)")
+                                                          : QString();
+                c.legend.push_back({alternativeName(analysis, r + 1) + why, line.colour, line.emphasis});
+            }
         } else {
             line.colour = ChartGrey;
             line.emphasis = Emphasis::Faint;
@@ -293,6 +301,7 @@ Chart degreeChart(const DecisionAnalysis& analysis) {
     double lo = 0.0, hi = 0.0;
     for (const double v : o.degrees) widen(lo, hi, v);
     if (hi <= lo) hi = lo + 1.0;
+    hi += (hi - lo) * 0.05;  // room above the highest bar
     c.x.title = ui("Альтернатива (№)");
     c.y = {ui("Степень предпочтительности"), lo, hi, {}};
     for (const std::size_t k : order) {

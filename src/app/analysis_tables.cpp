@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/analysis_texts.h"
 #include "platform/text_edge.h"
@@ -244,11 +245,29 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+namespace {
+
+// A long caption in two lines, broken at the blank nearest its middle, so
+// that the column is no wider than its numbers need.
+QString twoLines(QString caption) {
+    constexpr qsizetype kLong = 14;
+    if (caption.size() <= kLong) return caption;
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype k = 0; k < caption.size(); ++k)
+        if (caption[k] == u' ' && (best < 0 || std::abs(k - middle) < std::abs(best - middle))) best = k;
+    if (best > 0) caption[best] = u'\n';
+    return caption;
+}
+
+}  // namespace
+
 QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
-    return toQString(table_.header[static_cast<std::size_t>(section)]);
+    const QString caption = toQString(table_.header[static_cast<std::size_t>(section)]);
+    return role == Qt::DisplayRole ? twoLines(caption) : caption;
 }
 
 bool AnalysisSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -193,8 +193,12 @@ QWidget* TAnalysisWindow::buildSummaryPage() {
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() +
-                         3 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth() + 2);
+    // Three rows of two lines each: several optimal alternatives wrap; the
+    // whole text is in the cell's tool tip.
+    grid->setWordWrap(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() + 3 * (2 * grid->fontMetrics().height() + 8) +
+                         2 * grid->frameWidth() + 2);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lv->addWidget(grid);
     lv->addWidget(wrappedLabel(toQString(gridVerdictText(analysis_)), "GridVerdict", lower));
@@ -202,11 +206,13 @@ QWidget* TAnalysisWindow::buildSummaryPage() {
     auto* remarks = named(new QPlainTextEdit(lower), "Remarks");
     remarks->setReadOnly(true);
     remarks->setPlainText(joinLines(remarkTexts(analysis_, primaryMarkMissing_)));
-    remarks->setMinimumHeight(60);
+    remarks->setMinimumHeight(50);
+    remarks->setMaximumHeight(6 * remarks->fontMetrics().height() + 12);
     lv->addWidget(remarks, 1);
     split->addWidget(lower);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setCollapsible(0, false);
     v->addWidget(split, 1);
 
     v->addLayout(exportRow(page, {
@@ -247,8 +253,7 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     sv->addWidget(allRows);
     sv->addWidget(wrappedLabel(toQString(standingText(analysis_)), "CoefficientStanding", side));
     split->addWidget(side);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setSizes({560, 420});
     v->addWidget(split, 1);
 
     v->addLayout(exportRow(page, {
@@ -284,8 +289,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     table->resizeColumnsToContents();
     top->addWidget(stability);
     top->addWidget(table);
-    top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 2);
+    top->setSizes({580, 400});
     split->addWidget(top);
 
     auto* lower = new QWidget(split);
@@ -389,8 +393,7 @@ QWidget* TAnalysisWindow::buildProfilePage() {
     charts->addWidget(profileChart_);
     charts->addWidget(degrees);
     split->addWidget(charts);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 4);
+    split->setSizes({220, 760});
     v->addWidget(split, 1);
     updateProfiles();
     connect(profileList_, &QListWidget::itemSelectionChanged, this, [this] { runGuarded([&] { updateProfiles(); }); });

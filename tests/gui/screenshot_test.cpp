@@ -5,8 +5,11 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTabWidget>
 
+#include "analysis/robustness.h"
 #include "app/about_help.h"
+#include "app/analysis_window.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 
@@ -102,6 +105,20 @@ TEST_F(Screenshots, EveryPageAndWindow) {
     qv::THelpBox help(form);
     save(&help, "9-HelpBox");
     help.hide();
+
+    // The decision analysis window, each of its pages.
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    qv::TAnalysisWindow analysis(qv::analyseDecision(form->project, settings, {}, host), false, form);
+    auto* pages = analysis.findChild<QTabWidget*>(QStringLiteral("AnalysisPages"));
+    ASSERT_NE(pages, nullptr);
+    for (int k = 0; k < pages->count(); ++k) {
+        pages->setCurrentIndex(k);
+        save(&analysis, QStringLiteral("10-Analysis-%1").arg(k + 1));
+    }
+    analysis.hide();
 }
 
 }  // namespace
