@@ -334,7 +334,7 @@ TEST_P(AnalysisWindowWithout, OpensWithoutABoxAndSaysWhatIsMissing) {
     EXPECT_TRUE(contains(seen.importanceNote, c.importanceNote)) << seen.importanceNote;
     // The coefficient chart and table need no coefficient.
     EXPECT_EQ(seen.coefficientLines, 5u);
-    EXPECT_EQ(seen.intervals.size() >= 2, true);
+    EXPECT_GE(seen.intervals.size(), 2u);
     const bool valid = std::string(c.coefficient) == "0,5";
     EXPECT_EQ(contains(seen.standing, "Коэффициент Гурвица не задан"), !valid) << seen.standing;
     EXPECT_EQ(seen.summary.at(0).at(5), valid ? regional("0,5") : "");
@@ -346,6 +346,41 @@ INSTANTIATE_TEST_SUITE_P(
                       WithoutCase{"EmptyCoefficient", true, "", "Коэффициент Гурвица не задан"},
                       WithoutCase{"CoefficientOutOfRange", true, "1,5", "Коэффициент Гурвица не задан"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- many intervals ------------------------------------------------------------------
+
+// Sixty intervals, fifty of them a few doubles wide in a row: read as one
+// row naming every alternative optimal in them; the exact rows stay whole,
+// and neighbouring doubles at their ends read differently.
+TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
+    qv::DecisionAnalysis d;
+    for (int a = 1; a <= 3; ++a) d.summary.push_back({a, cp("Вариант ") + std::to_string(a)});
+    double at = 0.25;
+    d.coefficient.intervals.push_back({0.0, std::nextafter(at, 0.0), {1}, true});
+    for (int k = 0; k < 50; ++k) {
+        const double to = std::nextafter(std::nextafter(at, 1.0), 1.0);
+        d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 2 : 3}, k % 3 != 0});
+        at = std::nextafter(to, 1.0);
+    }
+    for (int k = 0; k < 9; ++k) {
+        const double to = k == 8 ? 1.0 : at + 0.05;
+        d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 1 : 3}, true});
+        at = std::nextafter(to, 1.0);
+    }
+    const qv::AnalysisTable exact = qv::coefficientTable(d);
+    const qv::AnalysisTable grouped = qv::groupedCoefficientTable(d);
+    ASSERT_EQ(exact.rows.size(), 60u);
+    ASSERT_EQ(grouped.rows.size(), 11u);
+    EXPECT_EQ(utf8(grouped.rows[1][2].text), "№ 2 «Вариант 2»; № 3 «Вариант 3»");
+    EXPECT_EQ(grouped.rows[1][0].number, d.coefficient.intervals[1].from);
+    EXPECT_EQ(grouped.rows[1][1].number, d.coefficient.intervals[50].to);
+    EXPECT_TRUE(contains(utf8(grouped.rows[1][3].text), "50 узких интервалов")) << utf8(grouped.rows[1][3].text);
+    for (std::size_t r = 0; r + 1 < exact.rows.size(); ++r) {
+        EXPECT_NE(exact.rows[r][1].text, exact.rows[r + 1][0].text) << r;
+        EXPECT_EQ(qv::strToFloat(exact.rows[r][1].text), d.coefficient.intervals[r].to) << r;
+    }
+    EXPECT_TRUE(contains(utf8(exact.rows[1][3].text), "точностью до округления"));
+}
 
 // ---- remarks on the data --------------------------------------------------------------
 
