@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -42,6 +43,23 @@ QAction* makeSeparator(QMenu* menu, const char* name) {
     auto* action = menu->addSeparator();
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+// A page whose controls scroll when the window is smaller than they need,
+// over its status line (if any), which always spans the page. Returns the
+// layout of the scrolled content; `outer` takes the status line.
+QVBoxLayout* scrolledPage(QWidget* sheet, QVBoxLayout*& outer) {
+    outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 4, 2);
+    outer->setSpacing(2);
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return new QVBoxLayout(content);
 }
 
 // Runs a menu command inside the failure guard.
@@ -127,19 +145,20 @@ void TForm1::buildMenu() {
 }
 
 void TForm1::buildCriteriaPage() {
-    auto* page = new QVBoxLayout(TabSheet1);
-    page->setContentsMargins(4, 4, 4, 2);
+    QVBoxLayout* outer = nullptr;
+    QVBoxLayout* page = scrolledPage(TabSheet1, outer);
+    page->setContentsMargins(4, 4, 0, 2);
     page->setSpacing(4);
     auto* top = new QHBoxLayout;
     page->addLayout(top, 1);
 
     TreeView1 = new TreeView("TreeView1", project.criteria, TabSheet1);
-    TreeView1->setFixedWidth(465);
-    TreeView1->setMinimumHeight(457);
-    top->addWidget(TreeView1);
+    // The tree takes the width the groups leave: functions are long.
+    TreeView1->setMinimumSize(160, 120);
+    top->addWidget(TreeView1, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    top->addLayout(right, 1);
+    top->addLayout(right, 0);
 
     GroupBox1 = new GroupBox("GroupBox1", ui(" Редактирование списка критериев "), TabSheet1);
     {
@@ -214,14 +233,16 @@ void TForm1::buildCriteriaPage() {
     right->addStretch(1);
 
     StatusBar1 = new StatusBar("StatusBar1", TabSheet1);
-    page->addWidget(StatusBar1);
+    outer->addWidget(StatusBar1);
 }
 
 void TForm1::buildAlternativesPage() {
-    auto* page = new QVBoxLayout(TabSheet2);
-    page->setContentsMargins(4, 4, 4, 2);
+    QVBoxLayout* outer = nullptr;
+    QVBoxLayout* page = scrolledPage(TabSheet2, outer);
+    page->setContentsMargins(4, 4, 0, 2);
     page->setSpacing(4);
     TreeView2 = new TreeView("TreeView2", project.alternatives, TabSheet2);
+    TreeView2->setMinimumHeight(120);
     page->addWidget(TreeView2, 1);
 
     auto* groups = new QHBoxLayout;
@@ -266,12 +287,13 @@ void TForm1::buildAlternativesPage() {
     page->addLayout(reconcile);
 
     StatusBar2 = new StatusBar("StatusBar2", TabSheet2);
-    page->addWidget(StatusBar2);
+    outer->addWidget(StatusBar2);
 }
 
 void TForm1::buildCalculationPage() {
-    auto* page = new QVBoxLayout(TabSheet3);
-    page->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout* outer = nullptr;
+    QVBoxLayout* page = scrolledPage(TabSheet3, outer);
+    page->setContentsMargins(4, 4, 0, 4);
     page->setSpacing(6);
 
     GroupBox9 = new GroupBox("GroupBox9", ui(" Метод перевода шкал критериев в общую шкалу "), TabSheet3);

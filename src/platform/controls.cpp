@@ -792,17 +792,21 @@ StatusBar::StatusBar(const char* name, QWidget* parent) : Control(name, parent) 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    const int widths[2] = {600, 235};
+    // The context line takes the width the mark leaves: at the starting
+    // size about 600 pixels, and the line spans any window.
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setFixedWidth(widths[i]);
+        if (i == 0)
+            label->setMinimumWidth(80);
+        else
+            label->setFixedWidth(235);
+        label->setSizePolicy(i == 0 ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setTextFormat(Qt::PlainText);
         labels_[static_cast<std::size_t>(i)] = label;
-        layout->addWidget(label);
+        layout->addWidget(label, i == 0 ? 1 : 0);
     }
-    layout->addStretch(1);
     setFixedHeight(19);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QUrl>
 
 #include "editors_fixture.h"
@@ -244,6 +245,63 @@ TEST_F(Desktop, AFileThatIsNoListIsOpenedOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(yes.complete());
     ASSERT_FALSE(criteria().empty());
     EXPECT_EQ(criteria().first()->text(), "\x89PNG") << "its bytes, as the reading rules take them";
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The window fits the screens people use, at the scale in use (the logical
+// size is the screen's divided by the scale), and the lists take the room
+// it gains when it grows.
+struct Screen {
+    const char* name;
+    int width, height;
+    double scale;
+};
+
+class SmallScreens : public Desktop, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(SmallScreens, TheWindowCanShrinkToFitAndScrolls) {
+    const Screen& s = GetParam();
+    // Leave room for a panel and the window's frame.
+    const QSize available(static_cast<int>(s.width / s.scale) - 16, static_cast<int>(s.height / s.scale) - 64);
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    EXPECT_LE(least.width(), available.width());
+    EXPECT_LE(least.height(), available.height());
+    form->resize(available);
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->width(), available.width());
+    EXPECT_LE(form->height(), available.height());
+    for (const char* page : {"TabSheet1", "TabSheet2", "TabSheet3"}) {
+        showPage(page);
+        auto* scroll = form->findChild<QScrollArea*>(QString::fromLatin1(page) + "Scroll");
+        ASSERT_NE(scroll, nullptr) << page;
+        QCoreApplication::processEvents();
+        // Every control can be reached: what does not fit scrolls.
+        EXPECT_GE(scroll->widget()->width(), scroll->widget()->minimumSizeHint().width()) << page;
+        EXPECT_GE(scroll->widget()->height(), scroll->widget()->minimumSizeHint().height()) << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
+                         ::testing::Values(Screen{"XGAAtScale1", 1024, 768, 1.0},
+                                           Screen{"WXGAAtScale1_5", 1280, 800, 1.5},
+                                           Screen{"SXGAAtScale2", 1280, 1024, 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Desktop, TheTreesAndTheStatusLinesTakeTheWidthTheWindowGains) {
+    QCoreApplication::processEvents();
+    const int tree = form->TreeView1->width();
+    const int context = form->StatusBar1->panel(0)->width();
+    form->resize(form->width() + 300, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->TreeView1->width(), tree + 250);
+    EXPECT_GE(form->StatusBar1->panel(0)->width(), context + 250);
+    EXPECT_EQ(form->StatusBar1->panel(1)->width(), 235);
+    EXPECT_GE(form->StatusBar1->panel(1)->geometry().right(), form->StatusBar1->width() - 3) << "spans the page";
 }
 
 }  // namespace

@@ -150,7 +150,11 @@ TEST_F(StartUp, ControlsStartInTheirInitialState) {
     for (qv::Button* b : {form->Button10, form->Button11, form->Button12}) EXPECT_TRUE(b->isEnabled());
     for (qv::StatusBar* bar : {form->StatusBar1, form->StatusBar2}) {
         EXPECT_EQ(bar->PanelText(1), "") << "unsaved-data mark";
-        EXPECT_EQ(bar->panel(0)->width(), 600);
+        // At the starting size the context line is about 600 wide and the
+        // line spans the page (it grows with the window).
+        form->PageControl1->SetActivePage(bar->parentWidget());
+        QCoreApplication::processEvents();
+        EXPECT_GE(bar->panel(0)->width(), 600);
         EXPECT_EQ(bar->panel(1)->width(), 235);
     }
 }
@@ -165,7 +169,7 @@ TEST_F(StartUp, TreesShowTheListsReadOnlyInTheFixedPitchFont) {
     }
     EXPECT_EQ(&form->TreeView1->tree(), &form->project.criteria);
     EXPECT_EQ(&form->TreeView2->tree(), &form->project.alternatives);
-    EXPECT_EQ(form->TreeView1->width(), 465);
+    EXPECT_GE(form->TreeView1->width(), 465);  // and more as the window grows
     EXPECT_GE(form->TreeView1->height(), 457);
 }
 
