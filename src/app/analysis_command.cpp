@@ -12,6 +12,7 @@
 #include "analysis/robustness.h"
 #include "app/analysis_window.h"
 #include "app/form1.h"
+#include "app/method_runs.h"
 #include "app/result_windows.h"
 #include "platform/boxes.h"
 
@@ -19,40 +20,10 @@ namespace qv {
 
 namespace {
 
-// The progress window and the event processing of the analysis; user input
-// stays queued while it computes, as during a method run.
-class AnalysisHost : public MethodHost {
-public:
-    explicit AnalysisHost(TCalcBox* box) : bar_(box->ProgressBar1) { sinceEvents_.start(); }
-
-    void progressStart(int maximum) override {
-        bar_->setRange(0, std::max(maximum, 1));  // 0 would make a busy indicator
-        bar_->setValue(0);
-    }
-    void progressStep() override { bar_->setValue(bar_->value() + 1); }
-    void processEvents() override {
-        if (sinceEvents_.elapsed() < kEventInterval) return;
-        processPendingEvents();
-        sinceEvents_.restart();
-    }
-    void algorithmicError() override { showMessage(algorithmicErrorText()); }
-
-private:
-    static constexpr qint64 kEventInterval = 10;  // milliseconds
-    QProgressBar* bar_;
-    QElapsedTimer sinceEvents_;
-};
-
 AnalysisSettings settingsOf(const TForm1& form) {
     AnalysisSettings s;
-    if (form.RadioButton5->isChecked())
-        s.conversion = Conversion::ByHighest;
-    else if (form.RadioButton6->isChecked())
-        s.conversion = Conversion::ByHundred;
-    if (form.RadioButton2->isChecked())
-        s.choice = ConsideredChoice::Pareto;
-    else if (form.RadioButton3->isChecked())
-        s.choice = ConsideredChoice::ParetoAndAverage;
+    s.conversion = conversionOf(form);
+    s.choice = considerationOf(form);
     // An invalid coefficient is no coefficient here: the window shows what
     // does not need one.
     s.coefficient = parseHurwiczCoefficient(form.Edit6->Text());
@@ -69,7 +40,7 @@ void TForm1::Button14Click() {
     CalcBox->show();
     std::unique_ptr<TAnalysisWindow> window;
     try {
-        AnalysisHost host(CalcBox);
+        WindowHost host(CalcBox);
         DecisionAnalysis analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
         window = std::make_unique<TAnalysisWindow>(std::move(analysis), primaryMarkMissing, this);
     } catch (...) {

@@ -3,6 +3,7 @@
 // the fields and on buttons, the arrow keys in the value field, and a file
 // that is no list.
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollArea>
@@ -302,6 +303,36 @@ TEST_F(Desktop, TheTreesAndTheStatusLinesTakeTheWidthTheWindowGains) {
     EXPECT_GE(form->StatusBar1->panel(0)->width(), context + 250);
     EXPECT_EQ(form->StatusBar1->panel(1)->width(), 235);
     EXPECT_GE(form->StatusBar1->panel(1)->geometry().right(), form->StatusBar1->width() - 3) << "spans the page";
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// A save that failed in a folder like /proc leaves the next dialog where
+// the list's file last was, else in the home folder, never in that folder.
+TEST_F(Desktop, DialogsStartWhereTheListsFileLastWas) {
+    addCriterion("Цена");
+    ModalScript failed;
+    failed.then(typeFileName(QStringLiteral("/proc/no-such-folder/list.dmf"))).then(pressOk());
+    failed.run([&] { form->N5->trigger(); });
+    ASSERT_TRUE(failed.complete());
+    ModalScript next;
+    next.then(cancelDialog());
+    next.run([&] { form->N5->trigger(); });
+    ASSERT_EQ(next.seen().size(), 1u);
+    EXPECT_EQ(QDir(next.seen()[0].directory), QDir(QDir::homePath()));
+
+    ModalScript saved;
+    saved.then(typeFileName(path("list.dmf")));
+    saved.run([&] { form->N5->trigger(); });
+    ModalScript report;
+    report.then(cancelDialog());
+    report.run([&] { form->Button9Click(); });
+    ASSERT_EQ(report.seen().size(), 1u);
+    EXPECT_EQ(QDir(report.seen()[0].directory), QDir(dir.path())) << "the report starts by the criteria list";
 }
 
 }  // namespace
