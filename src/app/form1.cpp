@@ -56,6 +56,9 @@ QVBoxLayout* scrolledPage(QWidget* sheet, QVBoxLayout*& outer) {
     scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // A click on a control that takes no focus (the value arrows) must not
+    // hand the focus to the scroll area: the value field would lose it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);

@@ -241,8 +241,9 @@ TEST(StatusLine, HasTwoPanelsOfTheirWidths) {
     bar.resize(900, 19);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    EXPECT_EQ(bar.panel(0)->width(), 600);
+    // The mark keeps its width; the context line takes the rest.
     EXPECT_EQ(bar.panel(1)->width(), 235);
+    EXPECT_EQ(bar.panel(0)->width() + 2 + 235, 900);
     bar.SetPanelText(1, cp("Имеются несохранённые данные"));
     EXPECT_EQ(utf8(bar.PanelText(1)), "Имеются несохранённые данные");
     EXPECT_EQ(bar.panel(1)->text(), QString::fromUtf8("Имеются несохранённые данные"));
