@@ -13,6 +13,7 @@
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "param_name.h"
 
 using namespace qv;
 
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(BadOperands, Fails, ::testing::Values(
     FailureCase{",", 1, "',' is not a valid floating point value"},
     // Operands are read before anything is reduced.
     FailureCase{"1/0+z", 1, "'z' is not a valid floating point value"},
-    FailureCase{"1e999", 1, "'1e999' is not a valid floating point value"}));
+    FailureCase{"1e999", 1, "'1e999' is not a valid floating point value"}),
+    [](const auto& i) { return qvtest::paramName(i.param.text, i.index); });
 
 INSTANTIATE_TEST_SUITE_P(ArithmeticFaults, Fails, ::testing::Values(
     FailureCase{"1/x", 0, "Floating point division by zero"},

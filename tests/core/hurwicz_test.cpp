@@ -5,6 +5,7 @@
 #include "analysis/hurwicz.h"
 #include "method_helpers.h"
 #include "runtime/failures.h"
+#include "param_name.h"
 
 using namespace qv;
 using namespace qv::testing_methods;
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CoefficientCase{',', "0", 0.0}, CoefficientCase{',', "1", 1.0},
                       CoefficientCase{',', "0,5", 0.5}, CoefficientCase{'.', "0.5", 0.5},
                       CoefficientCase{',', "5E-1", 0.5}, CoefficientCase{'.', " .25 ", 0.25},
-                      CoefficientCase{'.', "0.25 ", 0.25}));
+                      CoefficientCase{'.', "0.25 ", 0.25}),
+    [](const auto& i) { return qvtest::separatorName(i.param.separator) + "_" + qvtest::paramName(i.param.text, i.index); });
 
 TEST(HurwiczCoefficient, RefusalText) {
     EXPECT_EQ(toUtf8(invalidHurwiczCoefficientText()), "Значение критерия Гурвица не является допустимым.");
@@ -126,7 +128,8 @@ TEST_P(HurwiczText, TieListsBothAlternatives) {
     EXPECT_EQ(lines, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, HurwiczText, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(Separators, HurwiczText, ::testing::Values(',', '.'),
+    [](const auto& i) { return qvtest::separatorName(i.param); });
 
 // Coefficient 1 rates by the lowest preference, 0 by the highest.
 struct ExtremeCase {
@@ -149,7 +152,8 @@ TEST_P(HurwiczExtremes, RateByTheWorstOrTheBest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Coefficients, HurwiczExtremes,
-                         ::testing::Values(ExtremeCase{0.0, {"0,9", "0,7"}, 1}, ExtremeCase{1.0, {"0,3", "0,5"}, 2}));
+                         ::testing::Values(ExtremeCase{0.0, {"0,9", "0,7"}, 1}, ExtremeCase{1.0, {"0,3", "0,5"}, 2}),
+    [](const auto& i) { return i.param.coefficient == 0.0 ? std::string("CoefficientZero") : std::string("CoefficientOne"); });
 
 TEST(Hurwicz, EstimateIsFormedInExtendedPrecision) {
     Project project;

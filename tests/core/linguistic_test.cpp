@@ -8,6 +8,7 @@
 #include "analysis/linguistic.h"
 #include "method_helpers.h"
 #include "runtime/failures.h"
+#include "param_name.h"
 
 using namespace qv;
 using namespace qv::testing_methods;
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{-0.0, 1}, TermCase{-1e-300, 1}, TermCase{-5.0, 1},
                       TermCase{std::numeric_limits<double>::quiet_NaN(), 1},
                       TermCase{-std::numeric_limits<double>::infinity(), 1}, TermCase{std::nextafter(1.0, 2.0), 5},
-                      TermCase{1.5, 5}, TermCase{std::numeric_limits<double>::infinity(), 5}));
+                      TermCase{1.5, 5}, TermCase{std::numeric_limits<double>::infinity(), 5}),
+    [](const auto& i) { return "Term" + std::to_string(i.param.term) + "_" + std::to_string(i.index); });
 
 // ---- relations -------------------------------------------------------------
 
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         RelationCase{{1, 1, 5}, {151.0 / 200, 151.0 / 200, 971.0 / 1000}},
         RelationCase{{5, 5, 1}, {187.0 / 200, 187.0 / 200, 99.0 / 200}},
         RelationCase{{1, 1, 1}, {871.0 / 1000, 871.0 / 1000, 871.0 / 1000}},
-        RelationCase{{5, 5, 5}, {819.0 / 1000, 819.0 / 1000, 819.0 / 1000}}));
+        RelationCase{{5, 5, 5}, {819.0 / 1000, 819.0 / 1000, 819.0 / 1000}}),
+    [](const auto& i) { std::string s = "Terms"; for (int t : i.param.terms) s += std::to_string(t); return s + "_" + std::to_string(i.index); });
 
 TEST(LinguisticRelations, CountersFromSixOnAddNothing) {
     // Six and more alternatives: the relation with the counter running to N
@@ -259,7 +262,8 @@ TEST_P(LinguisticText, WorkedExampleEndToEnd) {
     EXPECT_EQ(utf8(run(project, all(2))), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, LinguisticText, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(Separators, LinguisticText, ::testing::Values(',', '.'),
+    [](const auto& i) { return qvtest::separatorName(i.param); });
 
 TEST(Linguistic, SingleAlternativeTakesItsSmallestRelation) {
     // One alternative with the five terms on five criteria.

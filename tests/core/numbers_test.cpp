@@ -5,6 +5,7 @@
 
 #include "runtime/failures.h"
 #include "runtime/numbers.h"
+#include "param_name.h"
 
 using namespace qv;
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                           RealCase{"1,7976931348623157e308", 1.7976931348623157e308},
                           RealCase{"0e999999999999999999", 0.0},
                           RealCase{"1e-99999999999999999999", 0.0}),
-        ::testing::Values(',', '.')));
+        ::testing::Values(',', '.')),
+    [](const auto& i) { return qvtest::separatorName(std::get<1>(i.param)) + "_" + qvtest::paramName(std::get<0>(i.param).text, i.index); });
 
 TEST(RealConversionFailures, RefusesEverythingElseWithItsMessage) {
     SeparatorScope scope(',');
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                           FormatCase{-2.5, "-2,5"}, FormatCase{1.0 / 3.0, "0,333333333333333"},
                           FormatCase{2.0 / 3.0, "0,666666666666667"}, FormatCase{1e-300, "1E-300"},
                           FormatCase{-1.25e100, "-1,25E100"}, FormatCase{5e-324, "4,94065645841247E-324"}),
-        ::testing::Values(',', '.')));
+        ::testing::Values(',', '.')),
+    [](const auto& i) { return qvtest::separatorName(std::get<1>(i.param)) + "_" + qvtest::paramName(std::get<0>(i.param).text, i.index); });
 
 TEST(RealFormatting, NonFiniteValuesHaveNames) {
     EXPECT_EQ(floatToStr(std::numeric_limits<double>::infinity()), "INF");

@@ -6,6 +6,7 @@
 #include "analysis/primary.h"
 #include "method_helpers.h"
 #include "runtime/failures.h"
+#include "param_name.h"
 
 using namespace qv;
 using namespace qv::testing_methods;
@@ -110,7 +111,8 @@ TEST_P(PrimaryText, ReportsEveryAlternativeAndTheSets) {
     EXPECT_EQ(toUtf8(floatToStr(sum4)), GetParam() == ',' ? "0,9" : "0.9");
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, PrimaryText, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(Separators, PrimaryText, ::testing::Values(',', '.'),
+    [](const auto& i) { return qvtest::separatorName(i.param); });
 
 TEST(Primary, SumJustBelowOneIsPrintedAsOneButIsNotAverage) {
     Project project;

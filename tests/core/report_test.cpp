@@ -7,6 +7,7 @@
 
 #include "files/report.h"
 #include "method_helpers.h"
+#include "param_name.h"
 
 using namespace qv;
 using namespace qv::literals;
@@ -119,7 +120,8 @@ TEST_P(ReportMarks, CopiesExactlyTheCurrentResults) {
 INSTANTIATE_TEST_SUITE_P(Marks, ReportMarks,
                          ::testing::Values(MarksCase{true, true, true}, MarksCase{false, true, true},
                                            MarksCase{true, false, true}, MarksCase{true, true, false},
-                                           MarksCase{false, false, false}));
+                                           MarksCase{false, false, false}),
+    [](const auto& i) { return std::string(i.param.primary ? "Primary" : "NoPrimary") + (i.param.hurwicz ? "Hurwicz" : "NoHurwicz") + (i.param.linguistic ? "Linguistic" : "NoLinguistic"); });
 
 TEST(Report, EmptyListsKeepEveryFixedLine) {
     Tree criteria, alternatives;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/tree.h"
+#include "param_name.h"
 
 using namespace qv;
 
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectionAfterDelete,
                          ::testing::Values(SelectionCase{"a1", "a1", "a2"}, SelectionCase{"a2", "a2", "a1"},
                                            SelectionCase{"c1", "c1", "C"}, SelectionCase{"C", "C", "B"},
                                            SelectionCase{"a11", "a1", "a2"}, SelectionCase{"a11", "A", "B"},
-                                           SelectionCase{"B", "c1", "B"}));
+                                           SelectionCase{"B", "c1", "B"}),
+    [](const auto& i) { return std::string("Selected") + i.param.selected + "Removed" + i.param.removed; });
 
 TEST(Tree, SelectionNotifiesOnEveryChangeOnly) {
     Tree t;

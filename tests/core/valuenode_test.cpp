@@ -4,6 +4,7 @@
 #include "model/tree.h"
 #include "model/valuenode.h"
 #include "runtime/text.h"
+#include "param_name.h"
 
 using namespace qv;
 using namespace qv::literals;
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Критерий: Цена" + blanks(41) + "; Значение: "},
         // a hand-edited node shorter than 55 characters is filled up first
         WithValueCase{"Критерий: Цена", "1", "Критерий: Цена" + blanks(41) + "; Значение: 1"},
-        WithValueCase{"", "1", blanks(55) + "; Значение: 1"}));
+        WithValueCase{"", "1", blanks(55) + "; Значение: 1"}),
+    [](const auto& i) { return "Value" + qvtest::paramName(i.param.value, i.index); });
 
 TEST(ValueNode, KeyAndValueOfShortAndLongTexts) {
     const std::string node = newValueNode(kCriterion);

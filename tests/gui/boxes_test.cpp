@@ -15,6 +15,7 @@
 #include "runtime/failures.h"
 #include "runtime/mathreport.h"
 #include "runtime/numbers.h"
+#include "../core/param_name.h"
 
 namespace qvtest {
 namespace {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapedFailure{"Floating point division by zero", "Floating point division by zero."},
                       EscapedFailure{"Ошибка.", "Ошибка."},
                       EscapedFailure{"f(x)", "f(x)"},
-                      EscapedFailure{"Значение", "Значение."}));
+                      EscapedFailure{"Значение", "Значение."}),
+    [](const auto& i) { return qvtest::paramName(i.param.message, i.index); });
 
 TEST(Boxes, ARealConversionFailureInAFieldsHandlerIsReported) {
     QWidget window;

@@ -166,8 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, Shortcuts,
 TEST_F(Desktop, CtrlQExitsAndEveryMenuHasAnAccelerator) {
     for (QMenu* menu : {form->N1, form->N13, form->N9}) {
         EXPECT_TRUE(menu->title().contains(QLatin1Char('&'))) << menu->objectName().toStdString();
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator()) EXPECT_TRUE(a->text().contains(QLatin1Char('&'))) << a->objectName().toStdString();
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator()) {
+                EXPECT_TRUE(a->text().contains(QLatin1Char('&'))) << a->objectName().toStdString();
+            }
+        }
     }
     EXPECT_FALSE(form->N2->shortcut().isEmpty());
     act([&] { QTest::keySequence(form, QKeySequence(Qt::CTRL | Qt::Key_Q)); });

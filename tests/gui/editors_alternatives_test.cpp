@@ -1,6 +1,7 @@
 // Alternatives editing on the second page: adding and deleting
 // alternatives, and the value cycle of the value field with its arrows.
 #include "editors_fixture.h"
+#include "../core/param_name.h"
 
 using namespace qvtest;
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContextCase{"Edit4", "Редактирование списка альтернатив: Ввод имени альтернативы для добавления"},
         ContextCase{"Button7", "Редактирование списка альтернатив: Добавления новой альтернативы"},
         ContextCase{"Button8", "Редактирование списка альтернатив: Удаление выделенной альтернативы"},
-        ContextCase{"Edit5", "Выбор значения критерия: Альтернатива не определена"}));
+        ContextCase{"Edit5", "Выбор значения критерия: Альтернатива не определена"}),
+    [](const auto& i) { return std::string(i.param.control); });
 
 // ---- adding and deleting ---------------------------------------------------------------
 
@@ -217,7 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"A", false, "B"}, WalkCase{"B", true, "A"}, WalkCase{"B", false, "C"},
                       WalkCase{"C", true, "B"}, WalkCase{"C", false, "A"},
                       // a value that is not among the criterion's values
-                      WalkCase{"Z", true, ""}));
+                      WalkCase{"Z", true, ""}),
+    [](const auto& i) {
+        return std::string(*i.param.start ? i.param.start : "Empty") + (i.param.upper ? "Up" : "Down") + "_" +
+               std::to_string(i.index);
+    });
 
 TEST_F(AlternativesEditor, ValueNamedByTrimmedTextDoesNotMatchTheArrows) {
     qv::Node* home = addAlternative("Дом");
@@ -315,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeavingValueField,
                          ::testing::Values(LeaveCase{1, "abc", true}, LeaveCase{1, "", false},
                                            LeaveCase{1, "2,5", false}, LeaveCase{1, " -3 ", false},
                                            LeaveCase{1, "1 2", true}, LeaveCase{1, "Ц", true},
-                                           LeaveCase{0, "abc", false}));
+                                           LeaveCase{0, "abc", false}),
+                         [](const auto& i) { return qvtest::paramName(i.param.typed, i.index); });
 
 // ---- a value node whose criterion is missing ---------------------------------------------------
 
