@@ -3,6 +3,7 @@
 // display): from the click on its button until the window is shown, against
 // the three methods' own buttons under all three conversions, and one step of
 // the importance what-if slider until the chart is repainted.
+#include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
@@ -57,8 +58,7 @@ double bestOf(int rounds, const std::function<double()>& run) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     qv::Application windows;
     qv::TForm1* form = windows.Form1();

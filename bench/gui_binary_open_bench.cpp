@@ -3,6 +3,7 @@
 // binary that reach the tree differently (a zero byte ends the text early;
 // without zero bytes the lines become nodes; without line ends either, the
 // whole file is one node text).
+#include "gui_bench.h"
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -21,14 +22,10 @@
 
 namespace {
 
+using qvbench::settle;
+
 constexpr std::size_t kSize = 50u * 1024 * 1024;
 
-// Lets the windows lay themselves out and paint.
-void settle(QWidget* window) {
-    QCoreApplication::processEvents();
-    window->grab();
-    QCoreApplication::processEvents();
-}
 
 // Random bytes, leaving out those in `excluded`.
 std::string randomBytes(const std::string& excluded) {
@@ -44,9 +41,7 @@ std::string randomBytes(const std::string& excluded) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qv::Application windows;

@@ -2,6 +2,7 @@
 // 40 criteria (a few highlighted, the rest faint) into a 1200 x 700 image,
 // and a coefficient chart of 2,000 straight lines. Runs on Qt's offscreen
 // platform where there is no display.
+#include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,10 +17,8 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using qvbench::median;
+
 
 qv::Chart profileChart(int alternatives, int criteria) {
     std::mt19937 random(12345);
@@ -74,9 +73,7 @@ void measure(const char* what, const qv::Chart& chart, QSize size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     measure("Profile chart, 2,000 alternatives x 40 criteria", profileChart(2000, 40), {1200, 700});
     measure("Coefficient chart, 2,000 lines", coefficientChart(2000), {1200, 700});

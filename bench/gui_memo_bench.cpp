@@ -1,6 +1,7 @@
 // A result of 250,000 lines put into each result window's memo, the window
 // shown and painted once; then reading the lines back. Runs on Qt's offscreen
 // platform where there is no display.
+#include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -17,11 +18,9 @@
 namespace {
 
 using namespace qv::literals;
+using qvbench::median;
+using qvbench::settle;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Lines like those of a large linguistic result: a block per alternative.
 std::vector<std::string> resultLines(std::size_t count) {
@@ -40,9 +39,7 @@ std::vector<std::string> resultLines(std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qv::Application windows;

@@ -2,6 +2,7 @@
 // where there is no display), on the generated project of 2,000 alternatives
 // and 40 criteria: from the click until the result window is shown, and
 // showing a text of 250,000 lines in a result window.
+#include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -45,8 +46,7 @@ double untilShown(qv::Button* button, QDialog* window) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     qv::Application windows;
     qv::TForm1* form = windows.Form1();

@@ -1,6 +1,7 @@
 // Start-up to a usable main window, and opening a list file of 100,000 lines
 // into the criteria and the alternatives tree, on the real windows (Qt's
 // offscreen platform where there is no display).
+#include "gui_bench.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,13 +20,9 @@
 namespace {
 
 using namespace qv::literals;
+using qvbench::median;
+using qvbench::settle;
 
-// Lets the windows lay themselves out and paint.
-void settle(QWidget* window) {
-    QCoreApplication::processEvents();
-    window->grab();  // paints every visible widget once
-    QCoreApplication::processEvents();
-}
 
 // 20,000 roots with four children each: 100,000 lines of 55 to 80 characters.
 std::string bigList(bool alternatives) {
@@ -47,17 +44,11 @@ std::string bigList(bool alternatives) {
     return bytes;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);

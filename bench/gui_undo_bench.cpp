@@ -2,6 +2,7 @@
 // take back and do again one step of each kind (a value typed, an
 // alternative deleted, a criterion renamed in every row, every alternative
 // brought in line), and the memory the history holds after 1,000 edits.
+#include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,15 +23,12 @@
 namespace {
 
 using namespace qv::literals;
+using qvbench::median;
+using qvbench::settle;
 
 constexpr int kCriteria = 9;
 constexpr int kAlternatives = 10000;  // with 9 rows each: 100,000 lines
 
-void settle(QWidget* window) {
-    QCoreApplication::processEvents();
-    window->grab();
-    QCoreApplication::processEvents();
-}
 
 void writeFile(const QString& path, const std::string& bytes) {
     QFile f(path);
@@ -58,10 +56,6 @@ std::string alternativesFile() {
     return bytes;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Times one undo and one redo of the step `change` makes, a few times over.
 void measure(qv::TForm1* form, const char* what, const std::function<void()>& change) {
@@ -88,9 +82,7 @@ void measure(qv::TForm1* form, const char* what, const std::function<void()>& ch
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qv::Application windows;

@@ -39,34 +39,12 @@ QString listPart(const QString& file, bool unsaved, const char* noname) {
     return part;
 }
 
-void setShortcut(QAction* action, QKeySequence key) { action->setShortcut(key); }
-
 }  // namespace
 
 void TForm1::wireDesktop() {
     setAcceptDrops(true);
     StatusBar1->OnChange = [this] { UpdateCaption(); };
     StatusBar2->OnChange = [this] { UpdateCaption(); };
-
-    // Alt accelerators; the captions read as before.
-    N1->setTitle(QString::fromUtf8("&Файл"));
-    N2->setText(QString::fromUtf8("&Открыть список критериев (*.dmf)"));
-    N3->setText(QString::fromUtf8("Открыть список &альтернатив (*.dma)"));
-    N5->setText(QString::fromUtf8("&Сохранить список критериев (*.dmf)"));
-    N6->setText(QString::fromUtf8("Сохранить список а&льтернатив (*.dma)"));
-    N8->setText(QString::fromUtf8("&Выход"));
-    N13->setTitle(QString::fromUtf8("&Правка"));
-    N14->setText(QString::fromUtf8("&Отменить"));
-    N15->setText(QString::fromUtf8("&Повторить"));
-    N9->setTitle(QString::fromUtf8("По&мощь"));
-    N10->setText(QString::fromUtf8("&Справка"));
-    N12->setText(QString::fromUtf8("&О программе"));
-    setShortcut(N2, QKeySequence(Qt::CTRL | Qt::Key_O));
-    setShortcut(N3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    setShortcut(N5, QKeySequence(Qt::CTRL | Qt::Key_S));
-    setShortcut(N6, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    setShortcut(N8, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    setShortcut(N10, QKeySequence(Qt::Key_F1));
 
     // Enter in a field presses the button the field is for.
     auto enter = [](int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; };

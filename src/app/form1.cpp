@@ -119,31 +119,38 @@ TForm1::~TForm1() {
 }
 
 void TForm1::buildMenu() {
+    // "&" marks each Alt accelerator; the captions read as they stand.
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    N1 = MainMenu1->addMenu(ui("Файл"));
+    N1 = MainMenu1->addMenu(ui("&Файл"));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = makeAction(N1, "N2", "Открыть список критериев (*.dmf)");
-    N3 = makeAction(N1, "N3", "Открыть список альтернатив (*.dma)");
+    N2 = makeAction(N1, "N2", "&Открыть список критериев (*.dmf)");
+    N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    N3 = makeAction(N1, "N3", "Открыть список &альтернатив (*.dma)");
+    N3->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     N4 = makeSeparator(N1, "N4");
-    N5 = makeAction(N1, "N5", "Сохранить список критериев (*.dmf)");
-    N6 = makeAction(N1, "N6", "Сохранить список альтернатив (*.dma)");
+    N5 = makeAction(N1, "N5", "&Сохранить список критериев (*.dmf)");
+    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N6 = makeAction(N1, "N6", "Сохранить список а&льтернатив (*.dma)");
+    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     N7 = makeSeparator(N1, "N7");
-    N8 = makeAction(N1, "N8", "Выход");
+    N8 = makeAction(N1, "N8", "&Выход");
+    N8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     N8->setIcon(exitIcon());
-    N13 = MainMenu1->addMenu(ui("Правка"));
+    N13 = MainMenu1->addMenu(ui("&Правка"));
     N13->setObjectName(QStringLiteral("N13"));
-    N14 = makeAction(N13, "N14", "Отменить");
+    N14 = makeAction(N13, "N14", "&Отменить");
     N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    N15 = makeAction(N13, "N15", "Повторить");
+    N15 = makeAction(N13, "N15", "&Повторить");
     N15->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     N14->setEnabled(false);
     N15->setEnabled(false);
-    N9 = MainMenu1->addMenu(ui("Помощь"));
+    N9 = MainMenu1->addMenu(ui("По&мощь"));
     N9->setObjectName(QStringLiteral("N9"));
-    N10 = makeAction(N9, "N10", "Справка");
+    N10 = makeAction(N9, "N10", "&Справка");
+    N10->setShortcut(QKeySequence(Qt::Key_F1));
     N11 = makeSeparator(N9, "N11");
-    N12 = makeAction(N9, "N12", "О программе");
+    N12 = makeAction(N9, "N12", "&О программе");
     N12->setIcon(aboutIcon());
 }
 

@@ -78,7 +78,8 @@ bool readList(const QString& name, Tree& list, const std::string& notAListQuesti
 }  // namespace
 
 // A list read from a file replaces the whole list, so results computed from
-// the old one are no longer current, and no change before it can be undone.
+// the old one are no longer current, and no change before it can be undone
+// (the list tells the history, which forgets everything).
 // A file that cannot be read leaves the list as it was.
 void TForm1::OpenDMP() {
     if (!readList(OpenDialog1->FileName(), project.criteria,
@@ -87,7 +88,6 @@ void TForm1::OpenDMP() {
         return;
     criteriaFile = OpenDialog1->FileName();
     UpdateCaption();  // the mark may have been clear already
-    history.clear();
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
     ClearCompletionMarks();
@@ -100,7 +100,6 @@ void TForm1::OpenDMA() {
         return;
     alternativesFile = OpenDialog2->FileName();
     UpdateCaption();  // the mark may have been clear already
-    history.clear();
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
     ClearCompletionMarks();

@@ -5,6 +5,7 @@
 // of the criteria, each keeping its value. The whole is one step of the
 // history.
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/form1.h"
 #include "editors/editing.h"
@@ -35,7 +36,7 @@ std::vector<Plan> planReconcile(const Project& project, std::vector<std::string>
         owner.emplace(leftChars(criteria.root(i)->text(), layout::kNameWidth), i);
 
     std::vector<Plan> plans;
-    std::unordered_map<std::string, bool> named;
+    std::unordered_set<std::string> named;
     const Tree& list = project.alternatives;
     for (std::size_t a = 0; a < list.rootCount(); ++a) {
         Node* alternative = list.root(a);
@@ -51,10 +52,7 @@ std::vector<Plan> planReconcile(const Project& project, std::vector<std::string>
             }
             goes = true;
             const std::string name = trim(key);
-            if (!named[name]) {
-                named[name] = true;
-                goneNames.push_back(name);
-            }
+            if (named.insert(name).second) goneNames.push_back(name);
         }
         Plan plan;
         plan.alternative = alternative;

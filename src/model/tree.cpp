@@ -23,27 +23,10 @@ Node* Node::prevSibling() const {
     return parent_ ? parent_->children_[index_ - 1].get() : tree_->root(index_ - 1);
 }
 
-namespace {
-// Frees a subtree without recursion: a list file can nest nodes a million
-// levels deep, and recursive destructors would overflow the stack.
-void destroy(std::vector<std::unique_ptr<Node>>& nodes, std::vector<std::unique_ptr<Node>> (*take)(Node&)) {
-    std::vector<std::unique_ptr<Node>> pending;
-    pending.swap(nodes);
-    while (!pending.empty()) {
-        std::unique_ptr<Node> n = std::move(pending.back());
-        pending.pop_back();
-        auto children = take(*n);
-        for (auto& c : children) pending.push_back(std::move(c));
-    }
-}
-}  // namespace
-
-std::vector<std::unique_ptr<Node>> Tree::takeChildren(Node& node) {
-    return std::move(node.children_);
-}
-
 Node::~Node() {
-    // Children are taken apart one level at a time, never recursively.
+    // Children are taken apart one level at a time, never recursively: a
+    // list file can nest nodes a million levels deep, and recursive
+    // destructors would overflow the stack.
     std::vector<std::unique_ptr<Node>> pending;
     pending.swap(children_);
     while (!pending.empty()) {
@@ -54,7 +37,7 @@ Node::~Node() {
     }
 }
 
-Tree::~Tree() { destroy(roots_, &Tree::takeChildren); }
+Tree::~Tree() = default;
 
 Node* Tree::next(const Node* node) const {
     if (!node) return nullptr;
@@ -238,7 +221,6 @@ void Tree::beginBulk() {
 void Tree::endBulk() {
     if (bulk_ == 0 || --bulk_ > 0) return;
     for (auto* o : observers_) o->afterRearrange(nullptr);
-    destroy(bulkGone_, &Tree::takeChildren);
     bulkGone_.clear();
     if (bulkSelectionMoves_) setSelected(bulkSelection_);
     bulkSelectionMoves_ = false;
@@ -304,7 +286,7 @@ void Tree::replaceWith(Tree& other) {
     old.swap(other.roots_);
     other.nodeCount_ = other.deepNodes_ = 0;
     for (auto* o : observers_) o->afterReset();
-    destroy(old, &Tree::takeChildren);
+    old.clear();
     if (journal_) journal_->replacedWhole(*this);
     if (hadSelection)
         for (auto* o : observers_) o->selectionChanged(nullptr);

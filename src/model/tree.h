@@ -133,7 +133,6 @@ public:
 private:
     Node* insert(Node* parent, std::string text);
     static void countSubtree(const Node* node, std::size_t& nodes, std::size_t& deep);
-    static std::vector<std::unique_ptr<Node>> takeChildren(Node& node);
     static bool contains(const Node* ancestor, const Node* node);
     void setSelected(Node* node);
 

@@ -1,0 +1,32 @@
+// What the window benchmarks share: a platform where there is no display,
+// letting a window lay itself out and paint, and the median of timings.
+#pragma once
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace qvbench {
+
+// Qt's offscreen platform unless a display is there (a real window then).
+inline void useOffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Lets the window lay itself out and paint every visible widget once.
+inline void settle(QWidget* window) {
+    QCoreApplication::processEvents();
+    window->grab();
+    QCoreApplication::processEvents();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace qvbench
