@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
 
 #include "app/analysis_texts.h"
@@ -16,31 +17,105 @@ namespace qv {
 
 using namespace literals;
 
+namespace {
+
+// `value` with `digits` significant digits (none: the shortest that reads
+// back as the same double), in the program's notation: the user's decimal
+// separator, "1,5E-5" for exponents.
+std::string numberWithDigits(double value, std::optional<int> digits) {
+    if (!std::isfinite(value)) return floatToStr(value);
+    char buffer[64];
+    const auto [end, error] = digits ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, *digits)
+                                     : std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) return floatToStr(value);
+    std::string text(buffer, end);
+    for (char& ch : text) {
+        if (ch == '.') ch = decimalSeparator();
+        if (ch == 'e') ch = 'E';
+    }
+    const auto e = text.find('E');
+    if (e != std::string::npos) {
+        std::size_t at = e + 1;
+        if (at < text.size() && text[at] == '+') text.erase(at, 1);
+        if (at < text.size() && text[at] == '-') ++at;
+        while (at + 1 < text.size() && text[at] == '0') text.erase(at, 1);
+    }
+    return text;
+}
+
+constexpr int kReadableDigits = 6;
+
+void showWithDigits(AnalysisCell& cell, std::optional<int> digits) {
+    const double v = *cell.number;
+    cell.text = numberWithDigits(v, digits);
+    const std::optional<double> back = tryStrToFloat(cell.text);
+    cell.approximate = std::isfinite(v) && !(back && *back == v);
+}
+
+}  // namespace
+
 AnalysisCell textCell(std::string text) { return {std::move(text), std::nullopt, false}; }
 
-AnalysisCell numberCell(double value) { return {floatToStr(value), value, false}; }
+AnalysisCell numberCell(double value) {
+    AnalysisCell cell{{}, value, false};
+    cell.isNumber = true;
+    showWithDigits(cell, kReadableDigits);
+    return cell;
+}
 
-AnalysisCell integerCell(long long value) { return {intToStr(value), static_cast<double>(value), false}; }
+AnalysisCell integerCell(long long value) {
+    AnalysisCell cell{intToStr(value), static_cast<double>(value), false};
+    cell.isNumber = true;
+    return cell;
+}
 
-CsvTable AnalysisTable::toCsv() const {
+void readableNumbers(AnalysisTable& table, std::size_t column) {
+    auto at = [&](std::size_t row) -> AnalysisCell* {
+        if (row >= table.rows.size() || column >= table.rows[row].size()) return nullptr;
+        AnalysisCell& cell = table.rows[row][column];
+        return cell.isNumber && cell.number ? &cell : nullptr;
+    };
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+        if (AnalysisCell* cell = at(r)) showWithDigits(*cell, kReadableDigits);
+    // Two different numbers in neighbouring rows that read alike are shown
+    // to their last digit.
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+        AnalysisCell* before = at(r - 1);
+        AnalysisCell* cell = at(r);
+        if (!before || !cell || *before->number == *cell->number) continue;
+        if (before->text != cell->text) continue;
+        showWithDigits(*before, std::nullopt);
+        showWithDigits(*cell, std::nullopt);
+    }
+}
+
+CsvTable AnalysisTable::toCsv(const std::vector<std::vector<std::string>>& context, const std::vector<int>& order) const {
     CsvTable csv;
-    csv.header = header;
-    csv.rows.reserve(rows.size());
-    for (const auto& row : rows) {
+    for (const auto& line : context) csv.rows.emplace_back(line.begin(), line.end());
+    if (!context.empty()) csv.rows.emplace_back();
+    csv.rows.emplace_back(header.begin(), header.end());
+    csv.rows.reserve(csv.rows.size() + rows.size());
+    auto write = [&](const std::vector<AnalysisCell>& row) {
         std::vector<CsvCell> out;
         out.reserve(row.size());
         for (const AnalysisCell& cell : row) {
-            if (cell.number && std::isfinite(*cell.number) && cell.text == floatToStr(*cell.number)) {
+            if (cell.isNumber && cell.number && std::isfinite(*cell.number)) {
                 const double v = *cell.number;
                 if (v == std::trunc(v) && std::fabs(v) < 1e15)
                     out.emplace_back(static_cast<long long>(v));
                 else
-                    out.emplace_back(v);
+                    out.emplace_back(CsvNumberText{numberWithDigits(v, std::nullopt)});
             } else {
-                out.emplace_back(cell.text);
+                out.emplace_back(cell.full.empty() ? cell.text : cell.full);
             }
         }
         csv.rows.push_back(std::move(out));
+    };
+    if (order.size() == rows.size()) {
+        for (const int r : order)
+            if (r >= 0 && static_cast<std::size_t>(r) < rows.size()) write(rows[static_cast<std::size_t>(r)]);
+    } else {
+        for (const auto& row : rows) write(row);
     }
     return csv;
 }
@@ -63,14 +138,21 @@ std::string intervalNote(const CoefficientInterval& interval) {
 
 std::vector<AnalysisCell> intervalRow(const DecisionAnalysis& analysis, double from, double to,
                                       const std::vector<int>& ordinals, std::string note) {
-    return {{exactNumberText(from), from, false},
-            {exactNumberText(to), to, false},
-            textCell(alternativesText(analysis, ordinals, 20)),
-            textCell(std::move(note))};
+    AnalysisCell optimal = textCell(alternativesText(analysis, ordinals, 20));
+    if (ordinals.size() > 20) optimal.full = alternativesText(analysis, ordinals, ordinals.size());
+    AnalysisCell lower = numberCell(from), upper = numberCell(to);
+    return {std::move(optimal), std::move(lower), std::move(upper), textCell(std::move(note))};
 }
 
 std::vector<std::string> coefficientHeader() {
-    return {"От"_cp, "До"_cp, "Оптимальные альтернативы"_cp, "Примечание"_cp};
+    return {"Оптимальные альтернативы"_cp, "От"_cp, "До"_cp, "Примечание"_cp};
+}
+
+// The bounds' columns readable, each to the digits that tell its rows apart.
+AnalysisTable withReadableBounds(AnalysisTable t) {
+    readableNumbers(t, 1);
+    readableNumbers(t, 2);
+    return t;
 }
 
 }  // namespace
@@ -101,6 +183,8 @@ AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
         row.push_back(s.linguisticRank > 0 ? integerCell(s.linguisticRank) : textCell({}));
         t.rows.push_back(std::move(row));
     }
+    readableNumbers(t, 5);
+    readableNumbers(t, 7);
     return t;
 }
 
@@ -116,6 +200,7 @@ AnalysisTable gridTable(const DecisionAnalysis& analysis) {
             const GridCell& g = analysis.grid.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(m)];
             AnalysisCell cell = textCell(g.available ? alternativesText(analysis, g.optimal, 5)
                                                      : "коэффициент не задан"_cp);
+            if (g.available && g.optimal.size() > 5) cell.full = alternativesText(analysis, g.optimal, g.optimal.size());
             cell.highlighted = !g.agrees;
             row.push_back(std::move(cell));
         }
@@ -129,7 +214,7 @@ AnalysisTable coefficientTable(const DecisionAnalysis& analysis) {
     t.header = coefficientHeader();
     for (const CoefficientInterval& i : analysis.coefficient.intervals)
         t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
-    return t;
+    return withReadableBounds(std::move(t));
 }
 
 AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow, std::size_t fewRows) {
@@ -157,7 +242,7 @@ AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double n
         t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
         ++k;
     }
-    return t;
+    return withReadableBounds(std::move(t));
 }
 
 AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
@@ -176,6 +261,39 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
     return t;
 }
 
+AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
+    AnalysisTable t;
+    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Ближайшая важность, при которой альтернатива оптимальна"_cp,
+                "Изменение"_cp};
+    if (!analysis.importance) return t;
+    const auto& criteria = analysis.importance->criteria;
+    for (std::size_t c = 0; c < criteria.size(); ++c) {
+        const CriterionStability& s = criteria[c];
+        // The sets a run names at every importance of this criterion, the
+        // others as they are: the nearest that holds the alternative.
+        std::optional<int> nearest;
+        for (int v = 0; v < kImportanceSteps; ++v) {
+            const std::size_t set = static_cast<std::size_t>(s.setAt[static_cast<std::size_t>(v)]);
+            if (set >= s.sets.size() || !std::binary_search(s.sets[set].begin(), s.sets[set].end(), position)) continue;
+            if (!nearest || std::abs(v - s.importance) < std::abs(*nearest - s.importance)) nearest = v;
+        }
+        std::vector<AnalysisCell> row{integerCell(static_cast<long long>(c + 1)),
+                                      textCell(c < analysis.criterionNames.size() ? analysis.criterionNames[c] : std::string()),
+                                      integerCell(s.importance)};
+        if (nearest) {
+            row.push_back(integerCell(*nearest));
+            AnalysisCell change = integerCell(*nearest - s.importance);
+            if (*nearest > s.importance) change.text = "+" + change.text;
+            row.push_back(std::move(change));
+        } else {
+            row.push_back(textCell("нет"_cp));
+            row.push_back(textCell({}));
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 AnalysisTable profileTable(const DecisionAnalysis& analysis) {
     AnalysisTable t;
     t.header = {"№"_cp, "Альтернатива"_cp};
@@ -186,6 +304,7 @@ AnalysisTable profileTable(const DecisionAnalysis& analysis) {
         for (int c = 0; c < p.columns; ++c) row.push_back(numberCell(p.at(r, c)));
         t.rows.push_back(std::move(row));
     }
+    for (int c = 0; c < p.columns; ++c) readableNumbers(t, static_cast<std::size_t>(c) + 2);
     return t;
 }
 
@@ -197,6 +316,7 @@ AnalysisTable degreeTable(const DecisionAnalysis& analysis) {
         t.rows.push_back({integerCell(s.ordinal), textCell(trim(s.name)), numberCell(*s.degree),
                           integerCell(s.linguisticRank)});
     }
+    readableNumbers(t, 2);
     return t;
 }
 
@@ -232,8 +352,10 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const {
     if (!c) return {};
     switch (role) {
     case Qt::DisplayRole:
+        return c->approximate ? QChar(0x2248) + toQString(c->text) : toQString(c->text);
     case Qt::ToolTipRole:
-        return toQString(c->text);
+        if (c->isNumber && c->number) return toQString(numberWithDigits(*c->number, std::nullopt));
+        return toQString(c->full.empty() ? c->text : c->full);
     case Qt::UserRole:
         return c->number ? QVariant(*c->number) : QVariant(toQString(c->text));
     case Qt::BackgroundRole:

@@ -151,8 +151,14 @@ std::string standingText(const DecisionAnalysis& analysis) {
     if (!coefficient || !standing)
         return "Коэффициент Гурвица не задан (поле на странице расчёта пусто или значение недопустимо): "
                "график и таблица показывают все его значения от 0 до 1."_cp;
+    return standingTextAt(analysis, *coefficient, *standing);
+}
+
+std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient,
+                           const CoefficientStanding& standingThere) {
+    const CoefficientStanding* standing = &standingThere;
     const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    std::string text = "При коэффициенте "_cp + floatToStr(*coefficient) + " "_cp +
+    std::string text = "При коэффициенте "_cp + floatToStr(coefficient) + " "_cp +
                        optimalPhrase(analysis, ordinalsOfLines(analysis, standing->optimal));
     if (!standing->optimal.empty()) text += " (оценка "_cp + floatToStr(standing->best) + ")";
     text += ".";

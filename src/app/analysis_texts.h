@@ -41,6 +41,8 @@ std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool prim
 
 // The current coefficient: the optimum, the room either way, the lead.
 std::string standingText(const DecisionAnalysis& analysis);
+// The same at another coefficient, where `standing` stands (standingAt).
+std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient, const CoefficientStanding& standing);
 
 // The critical criterion in one sentence.
 std::string criticalCriterionText(const DecisionAnalysis& analysis);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     qputenv("LC_ALL", "ru_RU.UTF-8");
     defaultHandler = qInstallMessageHandler(filterMessages);
     QApplication app(argc, argv);
+    // Remembered window sizes go to a folder of this run, not the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     // The tests close main windows without ending the run.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
