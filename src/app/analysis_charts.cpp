@@ -322,7 +322,9 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
         const bool isSelected = contains(selected, r + 1);
         if (isOptimal || isSelected) {
             line.colour = kSelectedColours[nextColour++ % std::size(kSelectedColours)];
-            line.emphasis = isOptimal ? Emphasis::Bold : Emphasis::Normal;
+            // Bold strokes cost much more than thin ones: the first few of
+            // the optimal are bold, any more in their colours only.
+            line.emphasis = isOptimal && nextColour <= kDistinctSeries ? Emphasis::Bold : Emphasis::Normal;
             if (c.legend.size() < kDistinctSeries) {
                 const bool byHurwicz = !hurwiczTied && contains(o.hurwiczOptimal, r + 1);
                 const bool byDegree = !degreesTied && contains(o.linguisticOptimal, r + 1);

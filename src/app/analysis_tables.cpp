@@ -19,14 +19,14 @@ using namespace literals;
 
 namespace {
 
-// `value` with `digits` significant digits (none: the shortest that reads
-// back as the same double), in the program's notation: the user's decimal
+// `value` with `digits` significant digits (none: every digit it takes to
+// read back as the same double, exactNumberText), in the program's notation: the user's decimal
 // separator, "1,5E-5" for exponents.
 std::string numberWithDigits(double value, std::optional<int> digits) {
     if (!std::isfinite(value)) return floatToStr(value);
+    if (!digits) return exactNumberText(value);
     char buffer[64];
-    const auto [end, error] = digits ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, *digits)
-                                     : std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, *digits);
     if (error != std::errc()) return floatToStr(value);
     std::string text(buffer, end);
     for (char& ch : text) {

@@ -279,7 +279,7 @@ TEST_F(AnalysisWindowTest, ShowsTheOptimumIntervalsAndStabilityAndChangesNothing
         EXPECT_EQ(std::vector<std::string>(seen.summary[r].begin(), seen.summary[r].begin() + 7), expectedStart[r]) << r;
         // The degree readable on the screen, to its last digit in the tool tip.
         EXPECT_EQ(seen.summaryTips[r][7], utf8(qv::exactNumberText(*core.summary[r].degree))) << r;
-        EXPECT_NEAR(qv::strToFloat(cp(seen.summary[r][7].substr(seen.summary[r][7].rfind("≈") == 0 ? 3 : 0))),
+        EXPECT_NEAR(qv::strToFloat(cp(seen.summary[r][7].substr(seen.summary[r][7].rfind("≈") == 0 ? 3 : 0).c_str())),
                     *core.summary[r].degree, 1e-6) << r;
     }
     std::vector<std::string> byEstimate;
@@ -712,8 +712,8 @@ TEST_F(AnalysisWindowTest, GridCellOfTenAlternativesIsSavedWhole) {
     EXPECT_EQ(bytes.find("всего"), std::string::npos);
     std::string all;
     for (int a = 1; a <= 10; ++a) all += (a > 1 ? "; " : "") + ("№ " + std::to_string(a) + " «Вариант " + std::to_string(a) + "»");
-    // The Hurwicz column of the first conversion's row.
-    EXPECT_NE(bytes.find(";" + all + ";"), std::string::npos) << bytes;
+    // The Hurwicz column of the first conversion's row, quoted for its ";".
+    EXPECT_NE(bytes.find(";\"" + all + "\";"), std::string::npos) << bytes;
 }
 
 // ---- importance as a tornado ----------------------------------------------------------------
