@@ -159,10 +159,11 @@ TEST_P(ReadableNumbers, FewestDigitsThatTellTheNeighboursApart) {
     const ReadableNumber r = readableNumber(c.value, c.neighbours);
     EXPECT_EQ(r.text, withSeparator(c.text, sep));
     EXPECT_EQ(r.approximate, c.approximate);
-    // Told apart: no neighbour shows the same text.
+    // Told apart: no neighbour shows the same text, the mark included.
+    auto shown = [](const ReadableNumber& n) { return (n.approximate ? "~" : "") + n.text; };
     if (!r.approximate)
         for (const double other : c.neighbours)
-            if (other != c.value) EXPECT_NE(readableNumber(other, {c.value}).text, r.text) << other;
+            if (other != c.value) EXPECT_NE(shown(readableNumber(other, {c.value})), shown(r)) << other;
 }
 
 INSTANTIATE_TEST_SUITE_P(

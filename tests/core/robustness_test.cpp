@@ -500,22 +500,23 @@ TEST_P(RemarkClaims, ZeroMinimumLeavesTheMaximumScaledByOneMinusTheCoefficient) 
     build(b, 0, {"90", "15", "40", "70"}, 0);
     const DecisionAnalysis d = analyse(b.project);
     const DataRemark* remark = remarkOf(d, RemarkKind::MinimumZero);
-    ASSERT_NE(remark, nullptr);
-    EXPECT_EQ(remark->count, 4);
-    EXPECT_GT(2 * remark->alternatives.size(), 4u);
     for (const double c : {0.0, 0.4, 0.77, 1.0}) {
         SCOPED_TRACE(c);
         const Lines run = hurwiczRun(b.project, c);
         const std::vector<double> minima = numbersAfter(run, " Минимальное предпочтение: ");
-        const std::vector<double> maxima = numbersAfter(run, " Максимальное предпочтение: ");
         const std::vector<std::string> estimates = valuesAfter(run, " Оценка: ");
         std::vector<int> zero;
         for (int k = 0; k < 4; ++k)
             if (minima[static_cast<std::size_t>(k)] == 0.0) {
                 zero.push_back(k + 1);
-                const double reduced = static_cast<double>((1.0L - c) * maxima[static_cast<std::size_t>(k)]);
-                EXPECT_EQ(estimates[static_cast<std::size_t>(k)], text(reduced));
+                // The maximum as the run holds it (its text has 15 digits only).
+                const double maximum = d.current().ranges[static_cast<std::size_t>(k)].maximum;
+                EXPECT_EQ(estimates[static_cast<std::size_t>(k)], text(static_cast<double>((1.0L - c) * maximum)));
             }
+        // Said exactly when more than half of them have the minimum 0.
+        ASSERT_EQ(remark != nullptr, 2 * zero.size() > 4u);
+        if (!remark) continue;
+        EXPECT_EQ(remark->count, 4);
         EXPECT_EQ(zero, remark->alternatives);
     }
 }
