@@ -217,6 +217,8 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
     for (const std::size_t k : stabilityOrder(analysis)) {
         c.y.categories << criterionCategory(analysis, k, 22);
         ChartIntervalRow row;
+        // The bar: the importances around the current one that keep the
+        // optimum; other runs further off that keep it too, beside it.
         for (const auto& [first, last] : criteria[k].sameRuns) row.runs.emplace_back(first, last);
         row.current = criteria[k].importance;
         row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;

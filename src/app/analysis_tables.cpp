@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <cstdlib>
 
 #include "app/analysis_texts.h"
@@ -20,30 +19,11 @@ using namespace literals;
 namespace {
 
 // `value` with `digits` significant digits (none: every digit it takes to
-// read back as the same double, exactNumberText), in the program's notation: the user's decimal
-// separator, "1,5E-5" for exponents.
+// read back as the same double), in the program's notation.
 std::string numberWithDigits(double value, std::optional<int> digits) {
     if (!std::isfinite(value)) return floatToStr(value);
-    if (!digits) return exactNumberText(value);
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, *digits);
-    if (error != std::errc()) return floatToStr(value);
-    std::string text(buffer, end);
-    for (char& ch : text) {
-        if (ch == '.') ch = decimalSeparator();
-        if (ch == 'e') ch = 'E';
-    }
-    const auto e = text.find('E');
-    if (e != std::string::npos) {
-        std::size_t at = e + 1;
-        if (at < text.size() && text[at] == '+') text.erase(at, 1);
-        if (at < text.size() && text[at] == '-') ++at;
-        while (at + 1 < text.size() && text[at] == '0') text.erase(at, 1);
-    }
-    return text;
+    return digits ? floatToStrDigits(value, *digits) : exactNumberText(value);
 }
-
-constexpr int kReadableDigits = 6;
 
 void showWithDigits(AnalysisCell& cell, std::optional<int> digits) {
     const double v = *cell.number;
@@ -69,23 +49,21 @@ AnalysisCell integerCell(long long value) {
     return cell;
 }
 
-void readableNumbers(AnalysisTable& table, std::size_t column) {
-    auto at = [&](std::size_t row) -> AnalysisCell* {
-        if (row >= table.rows.size() || column >= table.rows[row].size()) return nullptr;
-        AnalysisCell& cell = table.rows[row][column];
-        return cell.isNumber && cell.number ? &cell : nullptr;
-    };
-    for (std::size_t r = 0; r < table.rows.size(); ++r)
-        if (AnalysisCell* cell = at(r)) showWithDigits(*cell, kReadableDigits);
-    // Two different numbers in neighbouring rows that read alike are shown
-    // to their last digit.
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        AnalysisCell* before = at(r - 1);
-        AnalysisCell* cell = at(r);
-        if (!before || !cell || *before->number == *cell->number) continue;
-        if (before->text != cell->text) continue;
-        showWithDigits(*before, std::nullopt);
-        showWithDigits(*cell, std::nullopt);
+void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits) {
+    std::vector<AnalysisCell*> cells;
+    std::vector<double> values;
+    for (auto& row : table.rows) {
+        if (column >= row.size() || !row[column].isNumber || !row[column].number) continue;
+        cells.push_back(&row[column]);
+        values.push_back(*row[column].number);
+    }
+    const std::vector<ReadableNumber> texts = readableColumn(values, minimumDigits);
+    for (std::size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
+        cells[k]->text = texts[k].text;
+        // Any rounding is marked, not only where a neighbour reads alike:
+        // the exact double is a tool tip away.
+        const std::optional<double> back = tryStrToFloat(texts[k].text);
+        cells[k]->approximate = std::isfinite(values[k]) && !(back && *back == values[k]);
     }
 }
 
@@ -127,7 +105,13 @@ std::string yesNo(bool yes) { return yes ? "да"_cp : "нет"_cp; }
 AnalysisCell dominanceCell(const AlternativeSummary& s) {
     if (!s.considered) return textCell("не рассматривается"_cp);
     if (!s.dominated) return {"недоминируемая"_cp, 0.0, false};
-    return {"доминируется № "_cp + intToStr(s.dominatedBy), static_cast<double>(s.dominatedBy), false};
+    AnalysisCell cell{"доминируется № "_cp + intToStr(s.dominatedBy), static_cast<double>(s.dominatedBy), false};
+    // The linguistic run names it optimal all the same: flagged.
+    if (s.dominatedOptimum) {
+        cell.text += ", но оптимальна по степени предпочтительности"_cp;
+        cell.highlighted = true;
+    }
+    return cell;
 }
 
 std::string intervalNote(const CoefficientInterval& interval) {
@@ -150,8 +134,8 @@ std::vector<std::string> coefficientHeader() {
 
 // The bounds' columns readable, each to the digits that tell its rows apart.
 AnalysisTable withReadableBounds(AnalysisTable t) {
-    readableNumbers(t, 1);
-    readableNumbers(t, 2);
+    readableNumbers(t, 1, 1);
+    readableNumbers(t, 2, 1);
     return t;
 }
 
@@ -183,8 +167,8 @@ AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
         row.push_back(s.linguisticRank > 0 ? integerCell(s.linguisticRank) : textCell({}));
         t.rows.push_back(std::move(row));
     }
-    readableNumbers(t, 5);
-    readableNumbers(t, 7);
+    readableNumbers(t, 5, 3);
+    readableNumbers(t, 7, 3);
     return t;
 }
 
@@ -265,25 +249,18 @@ AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
     AnalysisTable t;
     t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Ближайшая важность, при которой альтернатива оптимальна"_cp,
                 "Изменение"_cp};
-    if (!analysis.importance) return t;
-    const auto& criteria = analysis.importance->criteria;
-    for (std::size_t c = 0; c < criteria.size(); ++c) {
-        const CriterionStability& s = criteria[c];
-        // The sets a run names at every importance of this criterion, the
-        // others as they are: the nearest that holds the alternative.
-        std::optional<int> nearest;
-        for (int v = 0; v < kImportanceSteps; ++v) {
-            const std::size_t set = static_cast<std::size_t>(s.setAt[static_cast<std::size_t>(v)]);
-            if (set >= s.sets.size() || !std::binary_search(s.sets[set].begin(), s.sets[set].end(), position)) continue;
-            if (!nearest || std::abs(v - s.importance) < std::abs(*nearest - s.importance)) nearest = v;
-        }
+    if (!analysis.importance || position < 0 || position >= analysis.whatIf.alternatives()) return t;
+    const std::vector<std::optional<ImportanceToWin>> wins = importanceToWin(analysis.whatIf, position);
+    const std::vector<int>& importances = analysis.whatIf.importances();
+    for (std::size_t c = 0; c < wins.size() && c < importances.size(); ++c) {
+        const int now = importances[c];
         std::vector<AnalysisCell> row{integerCell(static_cast<long long>(c + 1)),
                                       textCell(c < analysis.criterionNames.size() ? analysis.criterionNames[c] : std::string()),
-                                      integerCell(s.importance)};
-        if (nearest) {
-            row.push_back(integerCell(*nearest));
-            AnalysisCell change = integerCell(*nearest - s.importance);
-            if (*nearest > s.importance) change.text = "+" + change.text;
+                                      integerCell(now)};
+        if (const auto& win = wins[c]) {
+            row.push_back(integerCell(win->importance));
+            AnalysisCell change = integerCell(win->importance - now);
+            if (win->importance > now) change.text = "+" + change.text;
             row.push_back(std::move(change));
         } else {
             row.push_back(textCell("нет"_cp));
@@ -304,7 +281,7 @@ AnalysisTable profileTable(const DecisionAnalysis& analysis) {
         for (int c = 0; c < p.columns; ++c) row.push_back(numberCell(p.at(r, c)));
         t.rows.push_back(std::move(row));
     }
-    for (int c = 0; c < p.columns; ++c) readableNumbers(t, static_cast<std::size_t>(c) + 2);
+    for (int c = 0; c < p.columns; ++c) readableNumbers(t, static_cast<std::size_t>(c) + 2, 3);
     return t;
 }
 
@@ -316,7 +293,7 @@ AnalysisTable degreeTable(const DecisionAnalysis& analysis) {
         t.rows.push_back({integerCell(s.ordinal), textCell(trim(s.name)), numberCell(*s.degree),
                           integerCell(s.linguisticRank)});
     }
-    readableNumbers(t, 2);
+    readableNumbers(t, 2, 3);
     return t;
 }
 

@@ -42,10 +42,10 @@ AnalysisCell textCell(std::string text);
 AnalysisCell numberCell(double value);
 AnalysisCell integerCell(long long value);
 
-// The shown texts of a column of numbers: at most six significant digits,
-// more (up to the exact double) only where two neighbouring rows would
-// otherwise look alike; a rounded number is marked approximate.
-void readableNumbers(AnalysisTable& table, std::size_t column);
+// The shown texts of a column of numbers (readableColumn): the fewest
+// significant digits from `minimumDigits` up to six that tell neighbouring
+// rows apart; a rounded number is marked approximate.
+void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits);
 
 // One row per alternative of the list: number, name, the Pareto sets,
 // dominance, the Hurwicz estimate and rank, the degree and rank.

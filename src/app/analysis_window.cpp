@@ -481,7 +481,7 @@ void TAnalysisWindow::tryCoefficient(double coefficient) {
     triedCoefficient_ = coefficient;
     const CoefficientAnalysis& ca = analysis_.coefficient;
     if (ca.lines.empty()) {
-        coefficientTry_->setText(ui("Нет рассматриваемых альтернатив: оценок нет."));
+        coefficientTry_->setText(toQString(nothingConsideredText(analysis_)));
     } else {
         // standingAt reads only the intervals' bounds, which the window's
         // copy (naming ordinals) shares with the core's table.
@@ -589,6 +589,8 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     auto* targetTable = tableView(targetModel_, "TargetTable", false, lower);
     targetTable->setMinimumHeight(4 * targetTable->verticalHeader()->defaultSectionSize());
     lv->addWidget(targetTable);
+    targetSummary_ = wrappedLabel(QString(), "TargetSummary", lower);
+    lv->addWidget(targetSummary_);
     if (targetAlternative_->count() == 0) {
         targetAlternative_->setEnabled(false);
         targetTable->setVisible(false);
@@ -625,9 +627,12 @@ QWidget* TAnalysisWindow::buildImportancePage() {
 void TAnalysisWindow::chooseTargetAlternative(int index) {
     if (index < 0) {
         targetModel_->setTable(targetTable(analysis_, -1));
+        targetSummary_->setText(QString());
         return;
     }
-    targetModel_->setTable(targetTable(analysis_, targetAlternative_->itemData(index).toInt()));
+    const int position = targetAlternative_->itemData(index).toInt();
+    targetModel_->setTable(targetTable(analysis_, position));
+    targetSummary_->setText(toQString(importanceToWinText(analysis_, position, importanceToWin(analysis_.whatIf, position))));
     if (auto* view = findChild<QTableView*>(QStringLiteral("TargetTable"))) view->resizeColumnsToContents();
 }
 

@@ -117,6 +117,7 @@ private:
     std::optional<double> triedCoefficient_;
     QComboBox* targetAlternative_ = nullptr;
     AnalysisTableModel* targetModel_ = nullptr;
+    QLabel* targetSummary_ = nullptr;
     QString criteriaList_, alternativesList_;
     TCalcBox* progress_ = nullptr;
     QComboBox* whatIfCriterion_ = nullptr;

@@ -304,8 +304,8 @@ TEST_F(AnalysisWindowTest, ShowsTheOptimumIntervalsAndStabilityAndChangesNothing
     EXPECT_EQ(seen.intervals.back()[0], "№ 3 «Третья»");
     const auto& intervals = shown.coefficient.intervals;
     EXPECT_NEAR(intervals.front().to, 40.0 / 67.0, 1e-15);
-    // 40/67 reads as six digits, marked rounded; the tool tip has every digit.
-    EXPECT_EQ(seen.intervals.front()[2], "≈" + regional("0,597015"));
+    // 40/67 reads rounded and says so; the tool tip has every digit.
+    EXPECT_EQ(seen.intervals.front()[2].rfind("≈" + regional("0,"), 0), 0u) << seen.intervals.front()[2];
     EXPECT_EQ(seen.intervalTips.front()[2], utf8(qv::exactNumberText(intervals.front().to)));
     EXPECT_EQ(seen.coefficientLines, 5u) << "four alternatives and the envelope";
     ASSERT_TRUE(shown.coefficient.current);
@@ -391,12 +391,14 @@ TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
     EXPECT_EQ(grouped.rows[1][1].number, d.coefficient.intervals[1].from);
     EXPECT_EQ(grouped.rows[1][2].number, d.coefficient.intervals[50].to);
     EXPECT_TRUE(contains(utf8(grouped.rows[1][3].text), "50 узких интервалов")) << utf8(grouped.rows[1][3].text);
-    // Ends a few doubles apart read differently, each to its last digit;
-    // the file has every end exactly.
-    for (std::size_t r = 1; r + 1 < 51; ++r) {
-        EXPECT_NE(exact.rows[r][2].text, exact.rows[r + 1][2].text) << r;
-        EXPECT_EQ(qv::strToFloat(exact.rows[r][2].text), d.coefficient.intervals[r].to) << r;
+    // Ends a few doubles apart read alike on the screen and say they are
+    // rounded; the file has every end exactly.
+    for (std::size_t r = 0; r < exact.rows.size(); ++r) {
+        const qv::AnalysisCell& to = exact.rows[r][2];
+        EXPECT_EQ(to.number, d.coefficient.intervals[r].to) << r;
+        EXPECT_TRUE(to.approximate || qv::strToFloat(to.text) == d.coefficient.intervals[r].to) << r;
     }
+    EXPECT_TRUE(exact.rows[10][2].approximate);
     const std::string csv = qv::formatCsv(exact.toCsv());
     for (std::size_t r = 0; r < exact.rows.size(); ++r)
         EXPECT_TRUE(contains(csv, ";" + qv::exactNumberText(d.coefficient.intervals[r].to) + ";")) << r;
