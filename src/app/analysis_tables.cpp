@@ -60,10 +60,7 @@ void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits
     const std::vector<ReadableNumber> texts = readableColumn(values, minimumDigits);
     for (std::size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
         cells[k]->text = texts[k].text;
-        // Any rounding is marked, not only where a neighbour reads alike:
-        // the exact double is a tool tip away.
-        const std::optional<double> back = tryStrToFloat(texts[k].text);
-        cells[k]->approximate = std::isfinite(values[k]) && !(back && *back == values[k]);
+        cells[k]->approximate = texts[k].approximate;
     }
 }
 
