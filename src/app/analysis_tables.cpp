@@ -244,7 +244,7 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
 
 AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
     AnalysisTable t;
-    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Ближайшая важность, при которой альтернатива оптимальна"_cp,
+    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Важность, при которой оптимальна"_cp,
                 "Изменение"_cp};
     if (!analysis.importance || position < 0 || position >= analysis.whatIf.alternatives()) return t;
     const std::vector<std::optional<ImportanceToWin>> wins = importanceToWin(analysis.whatIf, position);

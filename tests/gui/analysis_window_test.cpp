@@ -44,6 +44,7 @@
 #include "analysis/coefficient_table.h"
 #include "analysis/optimum.h"
 #include "analysis/robustness.h"
+#include "app/analysis_charts.h"
 #include "app/analysis_tables.h"
 #include "app/analysis_texts.h"
 #include "app/analysis_window.h"
@@ -404,6 +405,34 @@ TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
     for (std::size_t r = 0; r < exact.rows.size(); ++r)
         EXPECT_TRUE(contains(csv, ";" + qv::exactNumberText(d.coefficient.intervals[r].to) + ";")) << r;
     EXPECT_TRUE(contains(utf8(exact.rows[1][3].text), "точностью до округления"));
+}
+
+// Twelve alternatives tie at the top near 0; at 0,5 a thirteenth is optimal
+// alone. The chart highlights that one, as a run names it, not the first
+// interval's twelve.
+TEST(AnalysisCharts, HighlightTheOptimumAtTheCoefficientNotTheFirstInterval) {
+    qv::DecisionAnalysis d;
+    d.settings.coefficient = 0.5;
+    std::vector<int>& considered = d.outcomes[0].considered;
+    for (int a = 1; a <= 13; ++a) {
+        d.summary.push_back({a, cp("Вариант ") + std::to_string(a)});
+        considered.push_back(a);
+        d.coefficient.lines.push_back(a <= 12 ? qv::HurwiczRange{0.0, 1.0} : qv::HurwiczRange{0.9, 0.95});
+    }
+    for (qv::CoefficientInterval i : qv::coefficientIntervals(d.coefficient.lines)) {
+        for (int& p : i.optimal) p = considered[static_cast<std::size_t>(p)];
+        d.coefficient.intervals.push_back(i);
+    }
+    ASSERT_EQ(d.coefficient.intervals.front().optimal.size(), 12u);
+    const std::vector<int> run = qv::hurwiczOptimalAt(d.coefficient.lines, 0.5);
+    ASSERT_EQ(run, (std::vector<int>{12}));
+    const qv::Chart chart = qv::coefficientChart(d);
+    std::vector<int> bold;
+    for (std::size_t k = 0; k < d.coefficient.lines.size(); ++k)
+        if (chart.lines[k].emphasis == qv::Emphasis::Bold) bold.push_back(static_cast<int>(k));
+    EXPECT_EQ(bold, run);
+    // An interval selected in the table adds its set.
+    EXPECT_EQ(qv::highlightedLines(d, 0.5, {3}), (std::vector<int>{2, 12}));
 }
 
 // ---- remarks on the data --------------------------------------------------------------
