@@ -587,6 +587,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     lv->addLayout(targetRow);
     targetModel_ = new AnalysisTableModel(AnalysisTable{}, page);
     auto* targetTable = tableView(targetModel_, "TargetTable", false, lower);
+    targetView_ = targetTable;
     // A row per criterion, a few in sight: the charts keep the room.
     const int rowHeight = targetTable->verticalHeader()->defaultSectionSize();
     const int shownRows = std::clamp(static_cast<int>(analysis_.criterionNames.size()), 2, 5);
@@ -637,7 +638,7 @@ void TAnalysisWindow::chooseTargetAlternative(int index) {
     const int position = targetAlternative_->itemData(index).toInt();
     targetModel_->setTable(targetTable(analysis_, position));
     targetSummary_->setText(toQString(importanceToWinText(analysis_, position, importanceToWin(analysis_.whatIf, position))));
-    if (auto* view = findChild<QTableView*>(QStringLiteral("TargetTable"))) view->resizeColumnsToContents();
+    if (targetView_) targetView_->resizeColumnsToContents();
 }
 
 void TAnalysisWindow::chooseWhatIfCriterion(int criterion) {
