@@ -135,9 +135,13 @@ int main(int argc, char** argv) {
         auto* view = analysisWindow.findChild<qv::ChartView*>(QString::fromLatin1(name));
         if (!view) continue;
         const qv::Chart& c = view->chart();
+        int faint = 0, normal = 0, bold = 0;
+        for (const qv::ChartLine& line : c.lines)
+            (line.emphasis == qv::Emphasis::Faint ? faint : line.emphasis == qv::Emphasis::Bold ? bold : normal)++;
         const double png = seconds([&] { return qv::writeChartPng(folder + QStringLiteral("/c.png"), c, qv::TAnalysisWindow::pictureSize()); });
         const double pdf = seconds([&] { return qv::writeChartPdf(folder + QStringLiteral("/c.pdf"), c); });
-        std::printf("%-17s PNG %.3f s, PDF %.3f s  (limit 5 s each; negative: not written)\n", name, png, pdf);
+        std::printf("%-17s PNG %.3f s, PDF %.3f s  (limit 5 s each; negative: not written); lines %d faint, %d normal, %d bold\n",
+                    name, png, pdf, faint, normal, bold);
     }
     const qv::DecisionAnalysis& a = analysisWindow.analysis();
     const std::pair<const char*, qv::AnalysisTable> tables[] = {

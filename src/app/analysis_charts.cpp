@@ -207,8 +207,7 @@ std::vector<std::size_t> stabilityOrder(const DecisionAnalysis& analysis) {
 
 Chart stabilityChart(const DecisionAnalysis& analysis) {
     Chart c;
-    c.title = ui("Важность критерия, при которой оптимальный набор не меняется (остальные неизменны); "
-                 "сверху — самый чувствительный");
+    c.title = ui("Важность, при которой оптимальный набор не меняется (сверху — самый чувствительный критерий)");
     c.x = {ui("Важность"), 0.0, 100.0, {}};
     c.y.title = ui("Критерий");
     if (!analysis.importance) return c;
@@ -224,7 +223,7 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
         row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;
         c.rows.push_back(std::move(row));
     }
-    c.legend.push_back({ui("Оптимальный набор тот же"), ChartBlue, Emphasis::Normal});
+    c.legend.push_back({ui("Тот же оптимум"), ChartBlue, Emphasis::Normal});
     if (critical) c.legend.push_back({ui("Критический критерий"), ChartRed, Emphasis::Normal});
     return c;
 }

@@ -60,10 +60,7 @@ void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits
     const std::vector<ReadableNumber> texts = readableColumn(values, minimumDigits);
     for (std::size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
         cells[k]->text = texts[k].text;
-        // Any rounding is marked, not only where a neighbour reads alike:
-        // the exact double is a tool tip away.
-        const std::optional<double> back = tryStrToFloat(texts[k].text);
-        cells[k]->approximate = std::isfinite(values[k]) && !(back && *back == values[k]);
+        cells[k]->approximate = texts[k].approximate;
     }
 }
 
@@ -247,7 +244,7 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
 
 AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
     AnalysisTable t;
-    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Ближайшая важность, при которой альтернатива оптимальна"_cp,
+    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Важность, при которой оптимальна"_cp,
                 "Изменение"_cp};
     if (!analysis.importance || position < 0 || position >= analysis.whatIf.alternatives()) return t;
     const std::vector<std::optional<ImportanceToWin>> wins = importanceToWin(analysis.whatIf, position);

@@ -21,7 +21,7 @@ struct AnalysisCell {
     // The cell stands for its number: a file gets the number to its last
     // digit, the screen a readable form of it (see readableNumbers).
     bool isNumber = false;
-    bool approximate = false;  // the shown number is rounded: "≈" before it
+    bool approximate = false;  // the shown number stands for its neighbour too: "≈" before it
     // The whole text where `text` is shortened for the screen (CP1251); the
     // tool tip and the files carry it. Empty: `text` is whole.
     std::string full;
@@ -44,7 +44,7 @@ AnalysisCell integerCell(long long value);
 
 // The shown texts of a column of numbers (readableColumn): the fewest
 // significant digits from `minimumDigits` up to six that tell neighbouring
-// rows apart; a rounded number is marked approximate.
+// rows apart; where even six do not, the number is marked approximate.
 void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits);
 
 // One row per alternative of the list: number, name, the Pareto sets,

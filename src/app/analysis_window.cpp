@@ -587,7 +587,12 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     lv->addLayout(targetRow);
     targetModel_ = new AnalysisTableModel(AnalysisTable{}, page);
     auto* targetTable = tableView(targetModel_, "TargetTable", false, lower);
-    targetTable->setMinimumHeight(4 * targetTable->verticalHeader()->defaultSectionSize());
+    targetView_ = targetTable;
+    // A row per criterion, a few in sight: the charts keep the room.
+    const int rowHeight = targetTable->verticalHeader()->defaultSectionSize();
+    const int shownRows = std::clamp(static_cast<int>(analysis_.criterionNames.size()), 2, 5);
+    targetTable->setMinimumHeight(2 * rowHeight + 2 * targetTable->fontMetrics().height());
+    targetTable->setMaximumHeight(shownRows * rowHeight + 2 * targetTable->fontMetrics().height() + 16);
     lv->addWidget(targetTable);
     targetSummary_ = wrappedLabel(QString(), "TargetSummary", lower);
     lv->addWidget(targetSummary_);
@@ -633,7 +638,7 @@ void TAnalysisWindow::chooseTargetAlternative(int index) {
     const int position = targetAlternative_->itemData(index).toInt();
     targetModel_->setTable(targetTable(analysis_, position));
     targetSummary_->setText(toQString(importanceToWinText(analysis_, position, importanceToWin(analysis_.whatIf, position))));
-    if (auto* view = findChild<QTableView*>(QStringLiteral("TargetTable"))) view->resizeColumnsToContents();
+    if (targetView_) targetView_->resizeColumnsToContents();
 }
 
 void TAnalysisWindow::chooseWhatIfCriterion(int criterion) {

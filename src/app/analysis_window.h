@@ -118,6 +118,7 @@ private:
     QComboBox* targetAlternative_ = nullptr;
     AnalysisTableModel* targetModel_ = nullptr;
     QLabel* targetSummary_ = nullptr;
+    QTableView* targetView_ = nullptr;
     QString criteriaList_, alternativesList_;
     TCalcBox* progress_ = nullptr;
     QComboBox* whatIfCriterion_ = nullptr;

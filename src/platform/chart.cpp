@@ -392,12 +392,17 @@ void drawIntervalRows(QPainter& painter, const Chart& chart, const Layout& l, co
 }
 
 // Each line in one stroke: a polyline per unbroken run of finite points.
-void strokeLines(QPainter& painter, const Chart& chart, Emphasis pass, const ValueMapping& xm, const ValueMapping& ym) {
+// `hairlines`: one device pixel wide whatever the painter's scale, which
+// keeps the paint engine on its fast path for thin lines in a scaled picture.
+void strokeLines(QPainter& painter, const Chart& chart, Emphasis pass, const ValueMapping& xm, const ValueMapping& ym,
+                 bool hairlines = false) {
     QPolygonF poly;
     painter.setRenderHint(QPainter::Antialiasing, pass != Emphasis::Faint);
     for (const ChartLine& series : chart.lines) {
         if (series.emphasis != pass || series.points.empty()) continue;
-        painter.setPen(seriesPen(series.colour, series.emphasis));
+        QPen pen = seriesPen(series.colour, series.emphasis);
+        if (hairlines) pen.setCosmetic(true);
+        painter.setPen(pen);
         poly.clear();
         auto flush = [&] {
             if (poly.size() == 1) painter.drawPoint(poly.front());
@@ -441,7 +446,7 @@ void strokeAsPicture(QPainter& painter, const Chart& chart, Emphasis pass, const
         QPainter lp(&layer);
         lp.scale(kLayerScale, kLayerScale);
         lp.translate(-plot.left() + 1, -plot.top() + 1);
-        strokeLines(lp, chart, pass, xm, ym);
+        strokeLines(lp, chart, pass, xm, ym, true);
     }
     painter.drawImage(QRectF(plot.left() - 1, plot.top() - 1, pixels.width() / kLayerScale, pixels.height() / kLayerScale),
                       layer);
