@@ -66,6 +66,7 @@ public:
     QAction* N6;
     QAction* N7;  // separator
     QAction* N8;
+    QAction* DecisionReportItem;  // "Отчёт о решении…" (Ctrl+P)
     QMenu* N13;     // "Правка"
     QAction* N14;   // "Отменить"
     QAction* N15;   // "Повторить"
@@ -145,6 +146,7 @@ public:
     Button* Button12;
     StaticText* StaticText4;
     Button* Button14;  // "Анализ устойчивости решения…"
+    Button* DecisionReportButton;  // "Отчёт о решении…", beside the report button
     Button* Button9;
     StaticText* StaticText1;
 
@@ -287,6 +289,9 @@ public:
     void SaveTXT();
     // The decision analysis window (app/analysis_command.cpp).
     void Button14Click();
+    // The decision report window (app/decision_report_command.cpp);
+    // `printing`: with the print command as the default one.
+    void DecisionReportClick(bool printing);
 
     // ---- choices of the calculation page (app/conversion_choice.cpp) -----------------------------------
     void wireConversionChoice();
