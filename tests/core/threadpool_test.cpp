@@ -69,11 +69,10 @@ TEST(ThreadPool, AStopBetweenPiecesLeavesTheRestUndone) {
     EXPECT_THROW(forEachPiece(
                      10000, 2,
                      [&](std::size_t k) {
-                         if (k >= 2 && std::this_thread::get_id() != owner) {
-                             std::unique_lock lock(mutex);
+                         std::unique_lock lock(mutex);
+                         if (!stopping) ++done;
+                         if (k >= 2 && std::this_thread::get_id() != owner)
                              stopped.wait_for(lock, std::chrono::seconds(20), [&] { return stopping; });
-                         }
-                         ++done;
                      },
                      [&] {
                          if (++polls < 3) return;
@@ -85,7 +84,8 @@ TEST(ThreadPool, AStopBetweenPiecesLeavesTheRestUndone) {
                          throw Stop();
                      }),
                  Stop);
-    // The helper ended with the piece it held; the rest never ran.
+    // Before the stop, the owner computed a piece between two polls and the
+    // helper waited in one of its own; the helper ends soon after.
     EXPECT_LT(done.load(), 10);
     // The pool serves the next work at once.
     std::atomic<int> again{0};
