@@ -1,5 +1,6 @@
-// The generated project of the method benchmarks: 2,000 alternatives and
-// 40 criteria, half with five nominal values, half with functions.
+// The generated project of the method benchmarks: 2,000 alternatives (or
+// as many as asked) and 40 criteria, half with five nominal values, half
+// with functions.
 #pragma once
 
 #include <random>
@@ -19,7 +20,7 @@ using namespace qv::literals;
 constexpr int kCriteria = 40;
 constexpr int kAlternatives = 2000;
 
-inline void generate(Project& p) {
+inline void generate(Project& p, int alternatives = kAlternatives) {
     std::mt19937 random(2024);
     const char* functions[] = {"x", "100-x", "x^2/100", "50+50*sin(x/10)", "ln(x+1)*21", "x/2+25"};
     for (int i = 0; i < kCriteria; ++i) {
@@ -34,7 +35,7 @@ inline void generate(Project& p) {
                                             functions[(i / 2) % 6]));
         }
     }
-    for (int k = 0; k < kAlternatives; ++k) {
+    for (int k = 0; k < alternatives; ++k) {
         Node* a = p.alternatives.addRoot("Альтернатива "_cp + std::to_string(k + 1));
         for (int i = 0; i < kCriteria; ++i) {
             const Node* c = p.criteria.root(static_cast<std::size_t>(i));

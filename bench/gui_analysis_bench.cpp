@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     qv::Application windows;
     qv::TForm1* form = windows.Form1();
     qv::setDecimalSeparator(',');  // the notation of the generated values
-    bench::generate(form->project);
+    // The number of alternatives may be given (10000 for the large project).
+    const int alternatives = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::kAlternatives;
+    bench::generate(form->project, alternatives);
     form->show();
     form->PageControl1->SetActivePage(form->TabSheet3);
     form->CheckBox1->setChecked(true);

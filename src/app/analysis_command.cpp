@@ -50,6 +50,9 @@ void TForm1::Button14Click() {
         WindowHost host(CalcBox);
         DecisionAnalysis analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
         window = std::make_unique<TAnalysisWindow>(std::move(analysis), primaryMarkMissing, this);
+    } catch (const RunCancelled&) {
+        CalcBox->close();
+        return;
     } catch (...) {
         CalcBox->close();
         throw;

@@ -35,27 +35,31 @@ const std::string& doneMark() {
     return mark;
 }
 
-// One method run into a result window: the progress window is shown and the
-// memo emptied while the method computes; the memo then receives the whole
-// text at once. When the method fails, the progress window closes, the memo
-// keeps the lines written before the failure, and the failure goes on to
-// the error box; the marks stay as they were and the result window is not
-// shown.
+// One method run into a result window: the progress window is shown while
+// the method computes; the memo then receives the whole text at once. When
+// the method fails, the progress window closes, the memo holds the lines
+// written before the failure, and the failure goes on to the error box; the
+// marks stay as they were and the result window is not shown. When the user
+// cancels, the progress window closes and everything stays as it was before
+// the click: returns false then.
 template <typename Method>
-void runIntoWindow(TCalcBox* calcBox, TResultWindow* window, Method&& method) {
+bool runIntoWindow(TCalcBox* calcBox, TResultWindow* window, Method&& method) {
     calcBox->ProgressBar1->setValue(0);
     calcBox->show();
-    window->Memo1->Clear();
-    WindowHost host(calcBox);
     std::vector<std::string> lines;
     try {
+        WindowHost host(calcBox);
         method(host, lines);
+    } catch (const RunCancelled&) {
+        calcBox->close();
+        return false;
     } catch (...) {
         window->Memo1->SetLines(lines);
         calcBox->close();
         throw;
     }
     window->Memo1->SetLines(lines);
+    return true;
 }
 
 // The time format of the user's locale without the time-zone name that Qt's
@@ -91,9 +95,10 @@ void TForm1::wireCalculationPage() {
 // "Выполнить первичный анализ"
 void TForm1::Button10Click() {
     const Conversion conversion = conversionOf(*this);
-    runIntoWindow(CalcBox, Form3, [&](MethodHost& host, std::vector<std::string>& lines) {
+    const bool completed = runIntoWindow(CalcBox, Form3, [&](MethodHost& host, std::vector<std::string>& lines) {
         runPrimaryAnalysis(project, conversion, host, lines);
     });
+    if (!completed) return;
     StaticText1->SetText("");
     StaticText2->SetText(doneMark());
     CalcBox->close();
@@ -112,10 +117,11 @@ void TForm1::Button11Click() {
     settings.choice = considerationOf(*this);
     settings.coefficient = *coefficient;
     settings.useImportance = CheckBox1->isChecked();
-    runIntoWindow(CalcBox, Form4, [&](MethodHost& host, std::vector<std::string>& lines) {
+    const bool completed = runIntoWindow(CalcBox, Form4, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, settings.choice, Form3->Memo1->Lines());
         runHurwicz(project, settings, considered, host, lines);
     });
+    if (!completed) return;
     StaticText1->SetText("");
     StaticText3->SetText(doneMark());
     CalcBox->close();
@@ -126,10 +132,11 @@ void TForm1::Button11Click() {
 void TForm1::Button12Click() {
     const Conversion conversion = conversionOf(*this);
     const ConsideredChoice choice = considerationOf(*this);
-    runIntoWindow(CalcBox, Form6, [&](MethodHost& host, std::vector<std::string>& lines) {
+    const bool completed = runIntoWindow(CalcBox, Form6, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, choice, Form3->Memo1->Lines());
         runLinguistic(project, conversion, choice, considered, host, lines);
     });
+    if (!completed) return;
     StaticText1->SetText("");
     StaticText4->SetText(doneMark());
     CalcBox->close();

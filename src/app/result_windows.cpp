@@ -1,7 +1,9 @@
 #include "app/result_windows.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -38,7 +40,16 @@ TCalcBox::TCalcBox(QWidget* parent)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     layout->addWidget(ProgressBar1);
-    setFixedSize(183, 48);
+    CancelButton = new QPushButton(QString::fromUtf8("Отмена"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // Enter does not cancel a run by chance: only a click or Space on the button.
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    setFixedSize(183, 84);
 }
 
 // Only the program closes the progress window.

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 
 class QProgressBar;
+class QPushButton;
 
 namespace qv {
 
@@ -37,15 +38,23 @@ public:
 };
 
 // The progress window: shown without blocking while a method computes; it has
-// no system buttons and the user cannot close it.
+// no system buttons and the user cannot close it. "Отмена" asks the run to
+// stop; the run sees the request at its next processing of events.
 class TCalcBox : public QDialog {
 public:
     explicit TCalcBox(QWidget* parent = nullptr);
     QProgressBar* ProgressBar1;
+    QPushButton* CancelButton;
+
+    bool cancelRequested() const { return cancelRequested_; }
+    void clearCancelRequest() { cancelRequested_ = false; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+
+private:
+    bool cancelRequested_ = false;
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -30,9 +31,13 @@ bool parseListFile(std::string_view bytes, Tree& into) {
     // The nodes on the path from the root to the last node added, by depth.
     std::vector<Node*> path;
     std::size_t pos = 0;
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = bytes.size();
+        // One pass over the bytes: find_first_of would search its set of two
+        // characters anew for every byte of a 40 MB list.
+        std::size_t end = pos;
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
         std::string_view line = bytes.substr(pos, end - pos);
         pos = end;
         if (pos < bytes.size()) pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
@@ -70,11 +75,17 @@ std::optional<std::string> readText(const std::string& path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::string bytes;
     try {
+        // A list of its stated size in one read (one allocation, no copies
+        // as the text grows), a larger or growing file in chunks; a sparse
+        // file of many gigabytes is read only up to its first zero byte.
         constexpr std::size_t kChunk = 1 << 20;
+        constexpr std::size_t kLargestRead = std::size_t{64} << 20;
+        const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
         for (;;) {
             const std::size_t old = bytes.size();
-            bytes.resize(old + kChunk);
-            const ssize_t n = ::read(fd, bytes.data() + old, kChunk);
+            const std::size_t room = old < expected ? std::min(expected - old + 1, kLargestRead) : kChunk;
+            bytes.resize(old + room);
+            const ssize_t n = ::read(fd, bytes.data() + old, room);
             if (n < 0) {
                 if (errno == EINTR) {
                     bytes.resize(old);

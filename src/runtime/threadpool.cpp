@@ -150,12 +150,25 @@ void OrderedPieces::await(std::size_t k) {
     if (failures_[k]) std::rethrow_exception(failures_[k]);
 }
 
+bool OrderedPieces::tryAwait(std::size_t k) {
+    std::atomic<std::uint8_t>& done = done_[k];
+    if (done.load(std::memory_order_acquire) == 0) {
+        if (claimAndCompute()) return false;
+        done.wait(0, std::memory_order_acquire);
+    }
+    if (failures_[k]) std::rethrow_exception(failures_[k]);
+    return true;
+}
+
 void forEachPiece(std::size_t count, int threads, const std::function<void(std::size_t)>& piece,
                   const std::function<void()>& poll) {
     OrderedPieces pieces(count, piece, threads - 1);
+    // The caller polls between any two pieces it computes, also while it
+    // waits for a helper's.
     for (std::size_t k = 0; k < count; ++k) {
-        if (poll) poll();
-        pieces.await(k);
+        do {
+            if (poll) poll();
+        } while (!pieces.tryAwait(k));
     }
 }
 

@@ -38,6 +38,10 @@ public:
 
     // Waits until piece k is computed (helping meanwhile); rethrows its failure.
     void await(std::size_t k);
+    // Whether piece k is computed (rethrowing its failure); when not, computes
+    // one other piece first if one is left, else waits for piece k. An owner
+    // that must stay responsive does something else between two calls.
+    bool tryAwait(std::size_t k);
 
 private:
     bool claimAndCompute();

@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -321,5 +323,63 @@ TEST_F(MethodsTest, CancellingTheReportDialogWritesNothing) {
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(mark(form->StaticText1), " Сохранён");
 }
+
+// ---- cancelling a run -------------------------------------------------------------
+
+struct CancelCase {
+    const char* name;
+    qv::Button* qv::TForm1::*button;
+};
+
+class MethodsCancel : public MethodsTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// "Отмена" pressed at the run's first processing of events stops it, and
+// everything is as before the click: the result windows keep their texts, no
+// completion mark comes, the report mark stays, no window opens. A click on
+// another method's button meanwhile does nothing.
+TEST_P(MethodsCancel, CancelledRunLeavesEverythingAsBefore) {
+    typeCoefficient("0,5");
+    application().Form3()->Memo1->SetLines({"primary"});
+    application().Form4()->Memo1->SetLines({"hurwicz"});
+    application().Form6()->Memo1->SetLines({"linguistic"});
+    form->StaticText1->SetText(cp(" Сохранён"));
+    form->StaticText2->SetText("");
+    form->StaticText3->SetText("");
+    form->StaticText4->SetText("");
+    qv::TCalcBox* box = application().CalcBox();
+    ASSERT_EQ(box->CancelButton->objectName(), "CancelButton");
+    EXPECT_EQ(box->CancelButton->text().toStdString(), "Отмена");
+
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(box->isVisible());
+        QTest::mouseClick(form->Button11, Qt::LeftButton);
+        QTest::mouseClick(box->CancelButton, Qt::LeftButton);
+        pressed = true;
+    });
+    ModalScript script;
+    script.run([&] { QTest::mouseClick(form->*GetParam().button, Qt::LeftButton); });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(script.seen().empty()) << script.seen().front().objectName.toStdString();
+    EXPECT_EQ(application().Form3()->Memo1->Lines(), Lines{"primary"});
+    EXPECT_EQ(application().Form4()->Memo1->Lines(), Lines{"hurwicz"});
+    EXPECT_EQ(application().Form6()->Memo1->Lines(), Lines{"linguistic"});
+    EXPECT_EQ(mark(form->StaticText1), " Сохранён");
+    EXPECT_EQ(mark(form->StaticText2), "");
+    EXPECT_EQ(mark(form->StaticText3), "");
+    EXPECT_EQ(mark(form->StaticText4), "");
+    EXPECT_FALSE(box->isVisible());
+
+    // The next run is not cancelled by the last one's request.
+    const auto seen = clickAndClose(form->*GetParam().button);
+    ASSERT_EQ(seen.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MethodsCancel,
+                         ::testing::Values(CancelCase{"PrimaryAnalysis", &qv::TForm1::Button10},
+                                           CancelCase{"Hurwicz", &qv::TForm1::Button11},
+                                           CancelCase{"Linguistic", &qv::TForm1::Button12},
+                                           CancelCase{"DecisionAnalysis", &qv::TForm1::Button14}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace qvtest

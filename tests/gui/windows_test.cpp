@@ -154,7 +154,7 @@ TEST_F(Windows, ProgressWindowCannotBeClosedByTheUser) {
     EXPECT_EQ(box->ProgressBar1->maximum(), 100);
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-    EXPECT_EQ(box->size(), QSize(183, 48));
+    EXPECT_EQ(box->size(), QSize(183, 84));
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(box->isVisible());
     box->close();
