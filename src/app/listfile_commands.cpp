@@ -51,11 +51,13 @@ void TForm1::N3Click() {
 
 // Saving proposes the name of the file last chosen for opening, if any.
 void TForm1::N5Click() {
+    FinishTyping();
     if (!OpenDialog1->FileName().isEmpty()) SaveDialog1->SetFileName(OpenDialog1->FileName());
     SaveDialog1->Execute();
 }
 
 void TForm1::N6Click() {
+    FinishTyping();
     if (!OpenDialog2->FileName().isEmpty()) SaveDialog2->SetFileName(OpenDialog2->FileName());
     SaveDialog2->Execute();
 }
@@ -90,6 +92,7 @@ void TForm1::OpenDMP() {
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
+    history.markSaved(project.criteria);
     ClearCompletionMarks();
 }
 
@@ -102,6 +105,7 @@ void TForm1::OpenDMA() {
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
+    history.markSaved(project.alternatives);
     ClearCompletionMarks();
 }
 
@@ -113,6 +117,7 @@ void TForm1::SaveDMP() {
     criteriaFile = SaveDialog1->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar1->SetPanelText(1, "");
+    history.markSaved(project.criteria);
 }
 
 void TForm1::SaveDMA() {
@@ -123,6 +128,7 @@ void TForm1::SaveDMA() {
     alternativesFile = SaveDialog2->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar2->SetPanelText(1, "");
+    history.markSaved(project.alternatives);
 }
 
 }  // namespace qv

@@ -43,6 +43,7 @@ MathReportHandler mathReportBox() {
 // Runs only when the user turns the page: pages set by the program (here and
 // by the list commands) run nothing.
 void TForm1::PageControl1Change() {
+    FinishTyping();  // the check sees what is still being typed
     const CheckOutcome outcome = checkProject(project, pageOf(*this, PageControl1->ActivePage()));
     // The check only reads the lists and the boxes are modal, so showing its
     // findings afterwards shows what showing them along the way would.
