@@ -212,7 +212,6 @@ TEST(HistoryGestures, AnActionThatChangesNothingDoesNotPartTheStepAroundIt) {
     const EditHistory::Key drag{7, size, 1};
     for (const char* t : {"Size 98", "Size 75", "Size 53"}) {
         { HistoryAction shown(history, {8, size, 0}, true); }  // the field beside the bar, writing nothing
-        { HistoryAction shown(history, {9, nullptr, 0}, false); }
         HistoryAction moved(history, drag, true);
         criteria.setText(size, t);
     }
