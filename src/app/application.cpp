@@ -43,6 +43,8 @@ void installQtTranslations() {
 
 void initialiseApplication() {
     QCoreApplication::setApplicationName(QString::fromStdString(applicationTitle()));
+    // The user's settings (window geometry, recent files) live under this name.
+    QCoreApplication::setOrganizationName(QString::fromStdString(applicationTitle()));
     QApplication::setFont(dialogFont());
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
@@ -77,6 +79,7 @@ int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         Application windows;
+        windows.Form1()->RestoreGeometry();
         windows.Form1()->show();
         // List files named on the command line (Qt has taken its own options
         // out of argv); opened once the window is up, with the menu's questions.

@@ -16,10 +16,12 @@ using namespace qv::literals;
 void TForm1::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     runGuarded([&] { mayClose = closeQuery(); });
-    if (mayClose)
-        event->accept();
-    else
+    if (!mayClose) {
         event->ignore();
+        return;
+    }
+    SaveGeometry();
+    event->accept();
 }
 
 bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(); }
@@ -27,17 +29,17 @@ bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(
 // Both context lines go to the first page's status line.
 bool TForm1::offerSaveCriteria() {
     return offerSave(StatusBar1, "В списке критериев имеются несохранённые данные. Сохранить список критериев ?"_cp,
-                     "Сохранение списка критериев (*.mdf)"_cp, OpenDialog1, SaveDialog1);
+                     "Сохранение списка критериев (*.mdf)"_cp, SaveDialog1);
 }
 
 bool TForm1::offerSaveAlternatives() {
     return offerSave(StatusBar2,
                      "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?"_cp,
-                     "Сохранение списка альтернатив (*.mda)"_cp, OpenDialog2, SaveDialog2);
+                     "Сохранение списка альтернатив (*.mda)"_cp, SaveDialog2);
 }
 
 bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
-                       FileDialog* openDialog, FileDialog* saveDialog) {
+                       FileDialog* saveDialog) {
     FinishTyping();  // what is still being typed is a change to offer
     if (markBar->PanelText(1).empty()) return true;
     switch (askYesNoCancel("Редактор проектов принятия решений"_cp, question)) {
@@ -49,7 +51,7 @@ bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const st
         break;
     }
     SetContextLine(StatusBar1, contextLine);
-    if (!openDialog->FileName().isEmpty()) saveDialog->SetFileName(openDialog->FileName());
+    proposeSave(saveDialog);
     saveDialog->Execute();  // a confirmed name saves the list and clears its mark
     return markBar->PanelText(1).empty();
 }
