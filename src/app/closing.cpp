@@ -40,6 +40,7 @@ bool TForm1::offerSaveAlternatives() {
 
 bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
                        FileDialog* saveDialog) {
+    FinishTyping();  // what is still being typed is a change to offer
     if (markBar->PanelText(1).empty()) return true;
     switch (askYesNoCancel("Редактор проектов принятия решений"_cp, question)) {
     case QuestionAnswer::Cancel:

@@ -1,7 +1,8 @@
 // The "Правка" menu: undo and redo over the shared history of both lists.
 //
-// A step taken back or done again is a change like any other: the list is
-// marked unsaved and the results computed from it are no longer current.
+// A step taken back or done again is a change like any other: the results
+// computed from the list are no longer current, and the list is unsaved
+// unless the step takes it back to where it was opened or saved.
 // The user is taken to the node it changed, with the focus on its tree, so
 // that no field writes its old text straight back into the list.
 #include <QAction>
@@ -32,11 +33,28 @@ void TForm1::updateEditCommands() {
 
 namespace {
 
+// A list taken back to where it was opened or saved is no longer unsaved;
+// one taken anywhere else is.
+void showSavedState(TForm1& form, const Tree& list, StatusBar* bar) {
+    if (form.history.atSaved(list))
+        bar->SetPanelText(1, "");
+    else
+        form.MarkUnsaved(bar);
+}
+
 void showOutcome(TForm1& form, const EditHistory::Outcome& outcome) {
     if (!outcome.done) return;
     if (outcome.tree) outcome.tree->select(outcome.node);
-    if (outcome.criteriaChanged) editing::criteriaChanged(form);
-    if (outcome.alternativesChanged) editing::alternativesChanged(form);
+    if (outcome.criteriaChanged) {
+        editing::criteriaChanged(form);
+        showSavedState(form, form.project.criteria, form.StatusBar1);
+        // The numbers of the selected criterion or value may be the ones changed.
+        form.ShowStoredNumbers();
+    }
+    if (outcome.alternativesChanged) {
+        editing::alternativesChanged(form);
+        showSavedState(form, form.project.alternatives, form.StatusBar2);
+    }
 }
 
 // The page and the tree of a list get the focus before its step is replayed:
@@ -51,6 +69,7 @@ void focusTreeOf(TForm1& form, const Tree* list) {
 }  // namespace
 
 void TForm1::N14Click() {
+    FinishTyping();  // what is still being typed is the step taken back first
     if (PageControl1->ActivePage() == TabSheet3 || !history.canUndo()) return;
     history.seal();
     focusTreeOf(*this, history.undoTarget());
@@ -58,6 +77,7 @@ void TForm1::N14Click() {
 }
 
 void TForm1::N15Click() {
+    FinishTyping();  // what is still being typed is the step taken back first
     if (PageControl1->ActivePage() == TabSheet3 || !history.canRedo()) return;
     history.seal();
     focusTreeOf(*this, history.redoTarget());

@@ -196,6 +196,11 @@ public:
     void RenameSelected(TreeView* view);
     // The name the user confirmed for a node; a refused name gets a message.
     void RenameNode(Tree& list, Node* node, const std::string& name);
+    // Finishes what is typed but not yet confirmed, as Enter would: a rename
+    // in either tree, a nominal value in the value field. Every command that
+    // reads, saves, replaces or leaves the lists runs it first, so that what
+    // it sees includes what was typed.
+    void FinishTyping();
 
     // ---- alternatives in line with the criteria (editors/reconcile.cpp) -----------------------
     void Button13Click();
@@ -245,6 +250,9 @@ public:
 
     // ---- preference and importance editing (editors/preference_editor.cpp) ------------------------------
     void wirePreferenceEditor();
+    // The number fields and track bars show the numbers stored for the
+    // selected criterion or value (0 where none is), writing nothing.
+    void ShowStoredNumbers();
     void GroupBox2Enter();
     void ComboBox1Enter();
     void ComboBox1Change();
@@ -278,6 +286,9 @@ public:
     void Edit5Change();
     void UpDown1Click(UpDownButton arrow);
     void Edit5Exit();
+    // Takes the nominal value typed into the value field (Enter, leaving
+    // the field); false when the text names no value and was refused.
+    bool TakeTypedValue();
 
     // ---- calculation page (app/calculation_page.cpp) -------------------------------------------------
     void wireCalculationPage();

@@ -51,11 +51,13 @@ void TForm1::N3Click() {
 
 // Saving proposes the list's own file, wherever the open dialog was last.
 void TForm1::N5Click() {
+    FinishTyping();
     proposeSave(SaveDialog1);
     SaveDialog1->Execute();
 }
 
 void TForm1::N6Click() {
+    FinishTyping();
     proposeSave(SaveDialog2);
     SaveDialog2->Execute();
 }
@@ -106,6 +108,7 @@ bool TForm1::openCriteria(bool nameTheFile) {
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
+    history.markSaved(project.criteria);
     ClearCompletionMarks();
     listFileUsed(name, true);
     return true;
@@ -120,6 +123,7 @@ bool TForm1::openAlternatives(bool nameTheFile) {
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
+    history.markSaved(project.alternatives);
     ClearCompletionMarks();
     listFileUsed(name, false);
     return true;
@@ -133,6 +137,7 @@ void TForm1::SaveDMP() {
     criteriaFile = SaveDialog1->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar1->SetPanelText(1, "");
+    history.markSaved(project.criteria);
     listFileUsed(criteriaFile, true);
 }
 
@@ -144,6 +149,7 @@ void TForm1::SaveDMA() {
     alternativesFile = SaveDialog2->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar2->SetPanelText(1, "");
+    history.markSaved(project.alternatives);
     listFileUsed(alternativesFile, false);
 }
 

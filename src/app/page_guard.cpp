@@ -44,6 +44,7 @@ MathReportHandler mathReportBox() {
 // Runs only when the user turns the page: pages set by the program (here and
 // by the list commands) run nothing.
 void TForm1::PageControl1Change() {
+    FinishTyping();  // the check sees what is still being typed
     const Page target = pageOf(*this, PageControl1->ActivePage());
     CheckOutcome outcome = checkProject(project, target);
     // Rows missing, left over, out of order or naming no criterion: one

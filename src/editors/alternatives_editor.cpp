@@ -2,18 +2,30 @@
 // field with its buttons, and the value field with its arrows.
 //
 // A value is chosen in one cycle: entering the field loads the selected value
-// node and sets the field's mode (chosen from the criterion's nominal values
-// with the arrows, or typed), every change of the field's text is written
-// into the node at once, and leaving the field checks a typed number and
-// hides the text, which may be stale once another node is selected.
+// node and sets the field's mode (one of the criterion's nominal values, or a
+// number), every change of the field's text that is a value is written into
+// the node at once, and leaving the field checks what was typed and hides
+// the text, which may be stale once another node is selected.
+//
+// A nominal value is chosen with the arrows, or typed: the field offers the
+// values that start with what is typed (in any letter case), and Enter or
+// leaving the field takes the value typed, written exactly as the arrows
+// write it; a text that is no value of the criterion is refused.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QStringListModel>
+
+#include <functional>
 
 #include "app/form1.h"
 #include "editors/editing.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
 #include "platform/boxes.h"
+#include "platform/text_edge.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -52,6 +64,101 @@ const Node* steppedNominalValue(const Node* criterion, const std::string& shown,
     return nullptr;
 }
 
+std::string first45(const Node* node) { return leftChars(node->text(), layout::kNameWidth); }
+
+// The nominal value a typed text names: the one written exactly so (as the
+// arrows write it), else the one whose name equals the text without its
+// surrounding blanks and letter case, else the only one whose name starts
+// with it. None when no value or several fit.
+const Node* typedNominalValue(const Node* criterion, const std::string& typed) {
+    const std::size_t n = criterion->childCount();
+    for (std::size_t k = 0; k < n; ++k)
+        if (first45(criterion->child(k)) == typed) return criterion->child(k);
+    const std::string wanted = toLowerCp1251(trim(typed));
+    if (wanted.empty()) return nullptr;
+    const Node* startsSo = nullptr;
+    std::size_t starting = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string name = toLowerCp1251(trim(first45(criterion->child(k))));
+        if (name == wanted) return criterion->child(k);
+        if (name.compare(0, wanted.size(), wanted) == 0) {
+            startsSo = criterion->child(k);
+            ++starting;
+        }
+    }
+    return starting == 1 ? startsSo : nullptr;
+}
+
+// The message that refuses a text naming no value: the criterion's values,
+// or the first of them for a long list.
+std::string noSuchValueMessage(const std::string& typed, const Node* criterion) {
+    constexpr std::size_t kListed = 10;
+    const std::size_t n = criterion->childCount();
+    std::string text = "'" + typed + "' не является значением критерия «"_cp + trim(first45(criterion)) + "».\n"_cp;
+    text += n <= kListed ? "Значения критерия:"_cp
+                         : "Первые "_cp + intToStr(static_cast<int>(kListed)) + " из "_cp + intToStr(static_cast<int>(n)) + " значений критерия:"_cp;
+    for (std::size_t k = 0; k < n && k < kListed; ++k) text += "\n" + trim(first45(criterion->child(k)));
+    if (n > kListed) text += "\n…"_cp;
+    return text;
+}
+
+// Enter in the list of values with none of them highlighted takes what is
+// typed, as Enter in the field does (the list would only close).
+class EnterTakesTyped : public QObject {
+public:
+    EnterTakesTyped(QObject* parent, std::function<void()> take) : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* list = qobject_cast<QAbstractItemView*>(watched);
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !list || list->currentIndex().isValid()) return false;
+        list->hide();
+        take_();
+        return true;
+    }
+
+private:
+    std::function<void()> take_;
+};
+
+// The completer of the value field: the criterion's values, matched from
+// their start in any letter case, shown in a list under the field.
+QCompleter* makeValueCompleter(Edit* field, std::function<void()> takeTyped) {
+    auto* completer = new QCompleter(field);
+    completer->setObjectName(QStringLiteral("Edit5Values"));
+    completer->setModel(new QStringListModel(completer));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(12);
+    QAbstractItemView* list = completer->popup();
+    list->setObjectName(QStringLiteral("Edit5ValueList"));
+    // Installed after the completer's own filter, so it sees the keys first.
+    list->installEventFilter(new EnterTakesTyped(completer, std::move(takeTyped)));
+    return completer;
+}
+
+QCompleter* valueCompleter(Edit* field) { return field->findChild<QCompleter*>(QStringLiteral("Edit5Values")); }
+
+// The field chooses among nominal values while it has its completer.
+bool choosesNominalValue(const Edit* field) { return field->completer() != nullptr; }
+
+// Sets the field's mode for a criterion: its values to choose from, or a number.
+void setValueMode(Edit* field, const Node* criterion) {
+    field->setReadOnly(false);
+    if (criterion->childCount() == 0) {
+        field->setCompleter(nullptr);
+        return;
+    }
+    QCompleter* completer = valueCompleter(field);
+    QStringList values;
+    // The exact text the arrows write, so that a value chosen here is written alike.
+    for (std::size_t k = 0; k < criterion->childCount(); ++k) values << toQString(first45(criterion->child(k)));
+    static_cast<QStringListModel*>(completer->model())->setStringList(values);
+    field->setCompleter(completer);
+}
+
 // A typed number stepped by exactly 1, in the notation it is typed in.
 std::string steppedNumber(const std::string& shown, UpDownButton arrow) {
     const bool up = arrow == UpDownButton::Next;
@@ -74,6 +181,11 @@ void TForm1::wireAlternativesEditor() {
     Edit5->OnChange = [this] { Edit5Change(); };
     UpDown1->OnClick = [this](UpDownButton arrow) { UpDown1Click(arrow); };
     Edit5->OnExit = [this] { Edit5Exit(); };
+    // Enter takes the nominal value typed (with the list of values open, Enter
+    // takes the value highlighted there instead).
+    auto takeTyped = [this] { runGuarded([this] { TakeTypedValue(); }); };
+    QObject::connect(Edit5, &QLineEdit::returnPressed, this, takeTyped);
+    makeValueCompleter(Edit5, takeTyped);
     Button13->OnClick = [this] { Button13Click(); };
     Button13->OnEnter = [this] {
         SetContextLine(StatusBar2,
@@ -155,8 +267,8 @@ bool loadValueField(TForm1& form) {
     form.UpDown1->setEnabled(true);
     // The field's change writes the loaded value into the node: the same
     // value, so nothing changes.
+    setValueMode(form.Edit5, criterion);
     form.Edit5->SetText(valueNodeValue(selected->text()));
-    form.Edit5->setReadOnly(criterion->childCount() > 0);
     return true;
 }
 }  // namespace
@@ -173,6 +285,13 @@ void TForm1::Edit5Change() {
     // loads it), even where the node does not spell out an empty value.
     const std::string value = Edit5->Text();
     if (valueNodeValue(selected->text()) == value) return;
+    // A nominal value is written once it is one, as the arrows or the list of
+    // values write it; what is typed on the way to it is not.
+    if (choosesNominalValue(Edit5)) {
+        const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));
+        const Node* named = criterion ? typedNominalValue(criterion, value) : nullptr;
+        if (!named || first45(named) != value) return;
+    }
     const auto step = editing::typing(*this, editing::kEdit5, selected);
     project.alternatives.setText(selected, withValue(selected->text(), value));
     editing::alternativesChanged(*this);
@@ -191,7 +310,7 @@ void TForm1::UpDown1Click(UpDownButton arrow) {
         showFieldText(Edit5, true);
     }
     const auto step = editing::command(*this);  // one press, one step
-    if (Edit5->isReadOnly()) {
+    if (choosesNominalValue(Edit5)) {
         // The criteria list may have changed since the field was entered.
         const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));
         if (!criterion) {
@@ -200,15 +319,46 @@ void TForm1::UpDown1Click(UpDownButton arrow) {
             return;
         }
         if (criterion->childCount() == 0) return;  // no nominal value left to choose
-        const Node* reached = steppedNominalValue(criterion, Edit5->Text(), arrow);
+        // A value typed but not yet taken is stepped from as if taken.
+        const std::string shown = Edit5->Text();
+        const bool typedNow = !shown.empty() && shown != valueNodeValue(selected->text());
+        const Node* typed = typedNow ? typedNominalValue(criterion, shown) : nullptr;
+        const Node* reached = steppedNominalValue(criterion, typed ? first45(typed) : shown, arrow);
         Edit5->SetText(reached ? leftChars(reached->text(), layout::kNameWidth) : std::string());
     } else {
         Edit5->SetText(steppedNumber(Edit5->Text(), arrow));
     }
 }
 
+bool TForm1::TakeTypedValue() {
+    if (!choosesNominalValue(Edit5)) return true;
+    Node* selected = project.alternatives.selected();
+    if (!selected || !selected->parent()) return true;
+    const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));
+    if (!criterion || criterion->childCount() == 0) return true;
+    const std::string typed = Edit5->Text();
+    if (typed == valueNodeValue(selected->text())) return true;  // as loaded: nothing was typed
+    if (typed.empty()) {
+        // An emptied field takes the value away.
+        const auto step = editing::typing(*this, editing::kEdit5, selected);
+        if (editing::write(project.alternatives, selected, withValue(selected->text(), "")))
+            editing::alternativesChanged(*this);
+        return true;
+    }
+    if (const Node* named = typedNominalValue(criterion, typed)) {
+        Edit5->SetText(first45(named));  // written by the field's change
+        return true;
+    }
+    // The value stored stays, and the field shows it again.
+    showMessage(noSuchValueMessage(typed, criterion));
+    Edit5->SetText(valueNodeValue(selected->text()));
+    return false;
+}
+
 void TForm1::Edit5Exit() {
-    if (!Edit5->isReadOnly()) {
+    if (choosesNominalValue(Edit5)) {
+        TakeTypedValue();
+    } else if (!Edit5->isReadOnly()) {
         const std::string text = Edit5->Text();
         if (!text.empty() && !tryStrToFloat(trim(text)))
             showMessage("'" + text + "' не является допустимым значением критерия"_cp);

@@ -26,10 +26,12 @@ void TForm1::wireCriteriaEditor() {
 void TForm1::TreeView1Enter() { SetContextLine(StatusBar1, "Список критериев и их значений"_cp); }
 
 // A result computed from the lists is no longer current once the user works
-// elsewhere in them.
+// elsewhere in them. The number fields and track bars show the numbers of the
+// node now selected, never those of the one before.
 void TForm1::TreeView1Change() {
     history.seal();
     ClearCompletionMarks();
+    ShowStoredNumbers();
 }
 
 void TForm1::Edit1Enter() {

@@ -64,10 +64,11 @@ inline HistoryAction typing(TForm1& form, Source field, const Node* node) {
     return HistoryAction(form.history, {field, node, 0}, true);
 }
 
-// A track bar: one drag is one step, a key or a click on the bar another.
+// A track bar: one drag (press to release) is one step, and so is a burst of
+// wheel turns; a key or a click on the bar is a step of its own.
 inline HistoryAction trackBarMove(TForm1& form, Source bar, const TrackBar* control, const Node* node) {
-    if (!control->IsDragging()) return command(form);
-    return HistoryAction(form.history, {bar, node, control->DragSerial()}, true);
+    if (!control->InGesture()) return command(form);
+    return HistoryAction(form.history, {bar, node, control->GestureSerial()}, true);
 }
 
 }  // namespace qv::editing

@@ -3,8 +3,11 @@
 //
 // Each number field and its track bar are one control pair: the field moves
 // the bar, and only a change of the bar's position writes the number into
-// the list. The fields are loaded when the focus enters their group, not when
-// the selection changes.
+// the list. Both show the stored number of the selected node as soon as it
+// is selected (or an undo changes it), and are loaded again when the focus
+// enters their group.
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 #include "app/form1.h"
@@ -43,6 +46,22 @@ std::string numberFieldAt(const std::string& text, std::size_t at) {
     return at < text.size() ? trim(std::string_view(text).substr(at, 3)) : std::string();
 }
 
+// A stored number as the track bar shows it: 0 where there is none or it is
+// no integer (entering the group reports such a text).
+int storedNumber(const std::string& field) {
+    const auto number = tryStrToInt(field);
+    return number ? std::clamp<std::int32_t>(*number, 0, 100) : 0;
+}
+
+// Puts a number into a track bar and its field without their change
+// events: showing a number writes nothing.
+void showNumber(Edit* field, TrackBar* bar, int number) {
+    const QSignalBlocker quietBar(bar);
+    const QSignalBlocker quietField(field);
+    bar->SetPosition(number);
+    field->SetText(intToStr(bar->Position()));
+}
+
 const std::string& preferencePrefix() {
     static const std::string s = "Определение предпочтений по критерию: "_cp;
     return s;
@@ -70,6 +89,20 @@ void TForm1::wirePreferenceEditor() {
     TrackBar2->OnEnter = [this] { TrackBar2Enter(); };
     Edit3->OnChange = [this] { Edit3Change(); };
     TrackBar2->OnChange = [this] { TrackBar2Change(); };
+}
+
+void TForm1::ShowStoredNumbers() {
+    int importance = 0, preference = 0;
+    if (Node* selected = project.criteria.selected()) {
+        const Node* criterion = editing::criterionOf(selected);
+        const std::string& text = criterion->text();
+        const std::size_t marker = text.find(importanceMarker());
+        if (marker != std::string::npos) importance = storedNumber(numberFieldAt(text, marker + importanceMarker().size()));
+        if (selected != criterion && criterion->childCount() >= 2 && selected->text().size() > layout::kNameWidth)
+            preference = storedNumber(numberFieldAt(selected->text(), layout::kPreferenceColumn - 1));
+    }
+    showNumber(Edit3, TrackBar2, importance);
+    showNumber(Edit2, TrackBar1, preference);
 }
 
 // ---- preferences and functions ------------------------------------------------

@@ -5,6 +5,9 @@
 // stay in their columns. The alternatives list follows a renamed criterion
 // or nominal value, so that its value rows keep finding what they named.
 // A rename, with everything that follows it, is one step of the history.
+// A name still being typed is finished before any command that works on the
+// lists (FinishTyping), so that it is neither lost nor applied behind the
+// command's back.
 #include <QAction>
 #include <QMenu>
 
@@ -117,6 +120,12 @@ void TForm1::wireRenaming() {
 
 void TForm1::RenameSelected(TreeView* view) { view->EditSelectedName(); }
 
+void TForm1::FinishTyping() {
+    TreeView1->FinishRename();
+    TreeView2->FinishRename();
+    if (Edit5->hasFocus()) TakeTypedValue();
+}
+
 void TForm1::RenameNode(Tree& list, Node* node, const std::string& typed) {
     const bool criteriaList = &list == &project.criteria;
     const int level = node->level();
@@ -155,6 +164,19 @@ void TForm1::RenameNode(Tree& list, Node* node, const std::string& typed) {
             showMessage("Имена значений одного критерия должны быть различны.\nЗначение переименовано не будет.\nЗначение: "_cp +
                         name);
             return;
+        }
+    }
+
+    if (!criteriaList) {
+        // Two alternatives of one name make the results hard to read: the
+        // user may still want it (for a while, say), so it is only asked.
+        const std::string trimmed = trim(name);
+        for (std::size_t k = 0; k < list.rootCount(); ++k) {
+            const Node* other = list.root(k);
+            if (other == node || trim(other->text()) != trimmed) continue;
+            if (!askQuestion(applicationTitle(), "Альтернатива «"_cp + name + "» уже есть. Переименовать всё равно?"_cp))
+                return;
+            break;
         }
     }
 

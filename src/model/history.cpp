@@ -53,6 +53,8 @@ struct EditHistory::Record {
 };
 
 struct EditHistory::Step {
+    std::uint64_t id = 0;
+    bool changes[2] = {false, false};  // the criteria list, the alternatives list
     Key key;
     bool mergeable = false;
     std::vector<std::unique_ptr<Record>> records;
@@ -74,11 +76,9 @@ EditHistory::~EditHistory() {
 
 void EditHistory::beginAction(Key key, bool mergeable) {
     if (actionDepth_++ > 0) return;
-    const bool continues = stepOpen_ && mergeable && !undo_.empty() && undo_.back()->mergeable &&
-                           undo_.back()->key == key;
-    if (!continues) stepOpen_ = false;
     actionKey_ = key;
     actionMergeable_ = mergeable;
+    actionStarting_ = true;  // whether it continues the open step is decided by its first change
 }
 
 void EditHistory::endAction() {
@@ -91,9 +91,19 @@ void EditHistory::seal() {
     if (actionDepth_ == 0) stepOpen_ = false;
 }
 
+void EditHistory::settleAction() {
+    if (actionDepth_ == 0 || !actionStarting_) return;
+    actionStarting_ = false;
+    const bool continues = stepOpen_ && actionMergeable_ && !undo_.empty() && undo_.back()->mergeable &&
+                           undo_.back()->key == actionKey_;
+    if (!continues) stepOpen_ = false;
+}
+
 EditHistory::Step& EditHistory::openStep() {
+    settleAction();
     if (!stepOpen_ || undo_.empty()) {
         auto step = std::make_unique<Step>();
+        step->id = nextId_++;
         step->key = actionDepth_ > 0 ? actionKey_ : Key{};
         step->mergeable = actionDepth_ > 0 && actionMergeable_;
         undo_.push_back(std::move(step));
@@ -108,6 +118,7 @@ void EditHistory::add(std::unique_ptr<Record> record) {
         redo_.clear();  // frees what the undone steps held
     }
     Step& step = openStep();
+    step.changes[slot(*record->tree)] = true;
     record->bytes += sizeof(Record);
     step.bytes += record->bytes;
     bytes_ += record->bytes;
@@ -119,9 +130,24 @@ void EditHistory::add(std::unique_ptr<Record> record) {
 void EditHistory::dropBeyondLimit() {
     // The oldest steps go first; the step still taking changes stays.
     while (bytes_ > byteLimit_ && undo_.size() > 1) {
-        bytes_ -= undo_.front()->bytes;
+        const Step& oldest = *undo_.front();
+        for (std::size_t k = 0; k < 2; ++k)
+            if (oldest.changes[k]) base_[k] = oldest.id;
+        bytes_ -= oldest.bytes;
         undo_.pop_front();
     }
+}
+
+std::uint64_t EditHistory::position(const Tree& list) const {
+    const std::size_t k = slot(list);
+    for (auto step = undo_.rbegin(); step != undo_.rend(); ++step)
+        if ((*step)->changes[k]) return (*step)->id;
+    return base_[k];
+}
+
+void EditHistory::markSaved(const Tree& list) {
+    stepOpen_ = false;  // the next change is one of the saved list
+    saved_[slot(list)] = position(list);
 }
 
 void EditHistory::changed() {
@@ -129,6 +155,14 @@ void EditHistory::changed() {
 }
 
 void EditHistory::clear() {
+    // A list as saved stays so; one that was not can no longer get back to
+    // where it was saved.
+    for (const Tree* list : {&criteria_, &alternatives_}) {
+        const std::size_t k = slot(*list);
+        const bool wasSaved = atSaved(*list);
+        base_[k] = nextId_++;
+        saved_[k] = wasSaved ? base_[k] : kNowhere;
+    }
     undo_.clear();
     redo_.clear();
     bytes_ = 0;
@@ -140,6 +174,7 @@ void EditHistory::clear() {
 
 void EditHistory::textReplaced(Tree& tree, Node* node, std::string oldText) {
     if (replaying_ || oldText == node->text()) return;
+    settleAction();
     // Keystrokes into one node: the first text replaced is all an undo needs.
     if (stepOpen_ && !undo_.empty() && !undo_.back()->records.empty()) {
         const Record& last = *undo_.back()->records.back();

@@ -11,10 +11,18 @@
 // An action with a mergeable key continues the open step when the key is the
 // same as that step's (typing into one field for one node); seal() closes the
 // open step, so the next change starts a new one. An action that changes
-// nothing leaves no step.
+// nothing leaves no step, and does not part the steps around it either: a
+// field that only shows the number its track bar is dragged to keeps the
+// drag one step.
+//
+// Each list's state is known by a position in the history: the step that
+// changed it last (or the mark set where the history began). A list
+// remembers the position where it was opened or saved (markSaved), so that
+// undoing or redoing back to it is known to give the saved list again.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -67,6 +75,13 @@ public:
     Outcome redo();
     void clear();
 
+    // Where a list stands in the history (see above), and whether it stands
+    // where it was last opened or saved. Marking closes the open step: what
+    // is typed afterwards is a change of the saved list.
+    std::uint64_t position(const Tree& list) const;
+    void markSaved(const Tree& list);
+    bool atSaved(const Tree& list) const { return position(list) == saved_[slot(list)]; }
+
     // What the steps hold, in bytes (texts, nodes, orders).
     std::size_t bytes() const { return bytes_; }
     std::size_t undoSteps() const { return undo_.size(); }
@@ -87,11 +102,14 @@ private:
     struct Step;
     using StepPtr = std::unique_ptr<Step>;
 
+    // The first change of an action decides whether it continues the open step.
+    void settleAction();
     Step& openStep();
     void add(std::unique_ptr<Record> record);
     void dropBeyondLimit();
     void changed();
     Outcome replay(Step& step, bool backwards);
+    std::size_t slot(const Tree& list) const { return &list == &criteria_ ? 0 : 1; }
 
     Tree& criteria_;
     Tree& alternatives_;
@@ -104,6 +122,13 @@ private:
     Key actionKey_{};
     bool actionMergeable_ = false;
     bool replaying_ = false;
+    bool actionStarting_ = false;  // the action has not changed anything yet
+    // Positions: every step has its own number; base_ is a list's position
+    // below the oldest step kept, saved_ the one it was opened or saved at.
+    static constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
+    std::uint64_t nextId_ = 1;
+    std::uint64_t base_[2] = {0, 0};
+    std::uint64_t saved_[2] = {0, 0};
 };
 
 // Opens an action for the lifetime of the scope; nested scopes belong to the

@@ -740,7 +740,7 @@ TrackBar::TrackBar(const char* name, QWidget* parent) : Control(name, parent) {
     // A click on the handle that does not move it reports nothing else.
     connect(this, &QSlider::sliderPressed, this, [this] {
         pressed_ = true;
-        ++dragSerial_;
+        ++gestureSerial_;
         changedWhilePressed_ = false;
     });
     connect(this, &QSlider::sliderReleased, this, [this] {
@@ -750,6 +750,36 @@ TrackBar::TrackBar(const char* name, QWidget* parent) : Control(name, parent) {
 }
 
 void TrackBar::SetPosition(int position) { setValue(position); }
+
+void TrackBar::wheelEvent(QWheelEvent* event) {
+    if (!wheelBurst_) {
+        wheelBurst_ = true;
+        ++gestureSerial_;
+    }
+    inWheel_ = true;
+    QSlider::wheelEvent(event);
+    inWheel_ = false;
+}
+
+void TrackBar::leaveEvent(QEvent* event) {
+    wheelBurst_ = false;
+    QSlider::leaveEvent(event);
+}
+
+void TrackBar::mousePressEvent(QMouseEvent* event) {
+    wheelBurst_ = false;
+    QSlider::mousePressEvent(event);
+}
+
+void TrackBar::keyPressEvent(QKeyEvent* event) {
+    wheelBurst_ = false;
+    QSlider::keyPressEvent(event);
+}
+
+void TrackBar::focusOutEvent(QFocusEvent* event) {
+    wheelBurst_ = false;
+    QSlider::focusOutEvent(event);
+}
 
 UpDown::UpDown(const char* name, QWidget* parent) : Control(name, parent) {
     setFocusPolicy(Qt::NoFocus);

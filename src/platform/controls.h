@@ -201,13 +201,25 @@ public:
 
     int Position() const { return value(); }
     void SetPosition(int position);
-    // While the user holds the handle; each press starts a new drag.
-    bool IsDragging() const { return pressed_; }
-    long DragSerial() const { return dragSerial_; }
+    // While a movement belongs to one gesture of the user: the handle held
+    // from press to release, or a burst of wheel turns (it ends when the
+    // mouse leaves the bar, a button or key is pressed, or the focus moves).
+    // Each gesture has its own serial number.
+    bool InGesture() const { return pressed_ || inWheel_; }
+    long GestureSerial() const { return gestureSerial_; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool pressed_ = false;
-    long dragSerial_ = 0;
+    bool inWheel_ = false;
+    bool wheelBurst_ = false;
+    long gestureSerial_ = 0;
     bool changedWhilePressed_ = false;
 };
 

@@ -80,17 +80,14 @@ public:
         return {};
     }
     // The list is changed by the rename handler, never by the view: the
-    // confirmed name is handed over once the editor has closed.
+    // confirmed name is handed over once the editor has closed (its boxes
+    // would otherwise take the focus from an editor still closing), or
+    // earlier by FinishRename.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || !nodeAt(index) || !view_->OnRename) return false;
-        const QPersistentModelIndex target(index);
-        const std::string name = fromQString(value.toString());
+        view_->pendingRename_ = TreeView::PendingRename{QPersistentModelIndex(index), fromQString(value.toString())};
         QMetaObject::invokeMethod(
-            view_,
-            [view = view_, target, name] {
-                if (Node* node = view->nodeAt(target)) fire(view->OnRename, node, name);
-            },
-            Qt::QueuedConnection);
+            view_, [view = view_] { view->applyPendingRename(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -192,6 +189,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         editor->setObjectName(QStringLiteral("NameEditor"));
+        view_->nameEditor_ = editor;
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setFont(fixedFont());
             const Node* node = view_->nodeAt(index);
@@ -254,6 +252,28 @@ bool TreeView::EditSelectedName() {
     setCurrentIndex(i);
     edit(i);
     return state() == QAbstractItemView::EditingState;
+}
+
+void TreeView::FinishRename() {
+    if (state() == QAbstractItemView::EditingState && nameEditor_) {
+        QWidget* editor = nameEditor_;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    applyPendingRename();
+}
+
+void TreeView::applyPendingRename() {
+    if (!pendingRename_) return;
+    const PendingRename pending = std::move(*pendingRename_);
+    pendingRename_.reset();
+    if (Node* node = nodeAt(pending.index)) fire(OnRename, node, pending.name);
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+    // The editor has handed its name over as the click took its focus.
+    applyPendingRename();
+    Control::mousePressEvent(event);
 }
 
 void TreeView::MakeVisible(Node* node) {

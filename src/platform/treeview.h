@@ -3,6 +3,8 @@
 // the list's selection, whoever makes it, shows in the view and runs OnChange.
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
@@ -42,8 +44,15 @@ public:
     std::function<void(Node*, std::string)> OnRename;
     // Opens the editor on the selected node; false when it has no name to edit.
     bool EditSelectedName();
+    // Finishes a rename at once, as Enter does: an open editor hands its name
+    // over and closes, and a name handed over runs OnRename now instead of
+    // once the events queued before it have run. Commands that read, save
+    // or replace the list call it first, so that a typed name is never lost.
+    void FinishRename();
 
 protected:
+    // A click on another node finishes a rename before it selects.
+    void mousePressEvent(QMouseEvent* event) override;
     // Getting the focus selects nothing: the selection stays as it is.
     void focusInEvent(QFocusEvent* event) override;
     // A click beside the nodes keeps the selection, as it does in the list.
@@ -61,11 +70,20 @@ private:
     void fitColumnToList();
     void applyColumnWidth();
     void listSelectionChanged(Node* node);
+    // Runs OnRename for the name handed over, if it has not run yet.
+    void applyPendingRename();
 
     Tree& tree_;
     TreeModel* model_;
     bool syncing_ = false;  // the view follows the list: ignore its own reports
     int columnWidth_ = 0;
+    QPointer<QWidget> nameEditor_;  // the editor in place, while it exists
+    // The name the editor handed over, until OnRename has run for it.
+    struct PendingRename {
+        QPersistentModelIndex index;
+        std::string name;
+    };
+    std::optional<PendingRename> pendingRename_;
 };
 
 }  // namespace qv

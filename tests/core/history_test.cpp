@@ -204,3 +204,59 @@ TEST_F(HistoryTest, UndoingAnInsertMovesTheSelectionOff) {
 }
 
 }  // namespace
+
+TEST(HistoryGestures, AnActionThatChangesNothingDoesNotPartTheStepAroundIt) {
+    Tree criteria, alternatives;
+    Node* size = criteria.addRoot("Size");
+    EditHistory history{criteria, alternatives};
+    const EditHistory::Key drag{7, size, 1};
+    for (const char* t : {"Size 98", "Size 75", "Size 53"}) {
+        { HistoryAction shown(history, {8, size, 0}, true); }  // the field beside the bar, writing nothing
+        HistoryAction moved(history, drag, true);
+        criteria.setText(size, t);
+    }
+    EXPECT_EQ(history.undoSteps(), 1u);
+    history.undo();
+    EXPECT_EQ(size->text(), "Size");
+}
+
+TEST_F(HistoryTest, EachListKnowsWhetherItStandsWhereItWasSaved) {
+    Node* size = criteria.root(1);
+    Node* home = alternatives.root(0);
+    history.markSaved(criteria);
+    history.markSaved(alternatives);
+    { HistoryAction a(history, {1, nullptr, 0}, false); criteria.setText(size, "Size 2"); }
+    { HistoryAction a(history, {1, nullptr, 0}, false); alternatives.setText(home, "House"); }
+    EXPECT_FALSE(history.atSaved(criteria));
+    EXPECT_FALSE(history.atSaved(alternatives));
+    history.undo();  // the alternatives' step
+    EXPECT_TRUE(history.atSaved(alternatives));
+    EXPECT_FALSE(history.atSaved(criteria));
+    history.undo();
+    EXPECT_TRUE(history.atSaved(criteria));
+    history.redo();
+    EXPECT_FALSE(history.atSaved(criteria));
+
+    // Saved in the middle of typing: what is typed next is a change again.
+    const EditHistory::Key typing{7, size, 0};
+    { HistoryAction a(history, typing, true); criteria.setText(size, "Size 3"); }
+    history.markSaved(criteria);
+    { HistoryAction a(history, typing, true); criteria.setText(size, "Size 34"); }
+    EXPECT_FALSE(history.atSaved(criteria));
+    history.undo();
+    EXPECT_EQ(size->text(), "Size 3");
+    EXPECT_TRUE(history.atSaved(criteria));
+
+    // A new change after an undo leaves the saved list out of reach.
+    history.undo();
+    { HistoryAction a(history, {1, nullptr, 0}, false); criteria.setText(size, "Size 9"); }
+    history.undo();
+    EXPECT_FALSE(history.atSaved(criteria)) << "the saved step was dropped with the redo list";
+
+    // Forgetting the history keeps a list as saved saved, and one that is
+    // not can no longer get back to its saved state.
+    history.markSaved(alternatives);
+    history.clear();
+    EXPECT_TRUE(history.atSaved(alternatives));
+    EXPECT_FALSE(history.atSaved(criteria));
+}

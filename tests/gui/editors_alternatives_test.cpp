@@ -1,5 +1,8 @@
 // Alternatives editing on the second page: adding and deleting
 // alternatives, and the value cycle of the value field with its arrows.
+#include <QAbstractItemView>
+#include <QCompleter>
+
 #include "editors_fixture.h"
 #include "../core/param_name.h"
 
@@ -130,7 +133,9 @@ TEST_F(AlternativesEditor, EnteringLoadsTheValueAndSetsTheMode) {
     tabTo("Edit5");
     EXPECT_EQ(contextLine("StatusBar2"), "Выбор значения критерия");
     EXPECT_EQ(fieldText("Edit5"), padded("B"));
-    EXPECT_TRUE(form->Edit5->isReadOnly());
+    // A nominal value is chosen: typed with the criterion's values offered.
+    EXPECT_FALSE(form->Edit5->isReadOnly());
+    EXPECT_NE(form->Edit5->completer(), nullptr);
     EXPECT_TRUE(form->UpDown1->isEnabled());
     EXPECT_TRUE(textVisible("Edit5"));
 
@@ -141,6 +146,7 @@ TEST_F(AlternativesEditor, EnteringLoadsTheValueAndSetsTheMode) {
     tabTo("Edit5");
     EXPECT_EQ(fieldText("Edit5"), "2,5");
     EXPECT_FALSE(form->Edit5->isReadOnly());
+    EXPECT_EQ(form->Edit5->completer(), nullptr);
     EXPECT_TRUE(textVisible("Edit5"));
 }
 
@@ -342,7 +348,7 @@ TEST_F(AlternativesEditor, MissingCriterionIsReportedOnEnteringTheField) {
                   withValue("Срок", "12"));
     // The field keeps its text and mode, and the arrows stay disabled.
     EXPECT_EQ(fieldText("Edit5"), "");
-    EXPECT_TRUE(form->Edit5->isReadOnly());
+    EXPECT_NE(form->Edit5->completer(), nullptr);
     EXPECT_FALSE(form->UpDown1->isEnabled());
     EXPECT_EQ(text(node), withValue("Срок", "12"));
     EXPECT_EQ(contextLine("StatusBar2"), "Выбор значения критерия");
@@ -389,6 +395,124 @@ TEST_F(AlternativesEditor, ArrowAfterTheListWasReplacedDoesNothing) {
     arrow(true);
     EXPECT_EQ(fieldText("Edit5"), "4");
     EXPECT_FALSE(unsaved("StatusBar2"));
+}
+
+// ---- typing a nominal value ---------------------------------------------------------------------
+
+class TypedNominalValue : public AlternativesEditor {
+protected:
+    void SetUp() override {
+        AlternativesEditor::SetUp();
+        colour = addCriterion("Цвет", "5");
+        addValue(colour, "Красный", "10");
+        addValue(colour, "Коричневый", "20");
+        addValue(colour, "Зелёный", "30");
+        node = valueNode(addAlternative("Дом"), 3);
+        clickNode("TreeView2", node);
+        tabTo("Edit5");
+    }
+
+    QAbstractItemView* valueList() const { return form->Edit5->completer()->popup(); }
+    // The values the open list offers.
+    QStringList offered() const {
+        QStringList out;
+        if (!valueList()->isVisible()) return out;
+        for (int r = 0; r < valueList()->model()->rowCount(); ++r)
+            out << valueList()->model()->index(r, 0).data().toString().trimmed();
+        return out;
+    }
+    // Enter where the keyboard is: in the list of values while it is open.
+    std::vector<SeenModal> enter(int boxes = 0) {
+        QWidget* target = valueList()->isVisible() ? static_cast<QWidget*>(valueList()) : form->Edit5;
+        return act([&] { QTest::keyClick(target, Qt::Key_Return); }, boxes);
+    }
+
+    qv::Node* colour = nullptr;
+    qv::Node* node = nullptr;
+};
+
+TEST_F(TypedNominalValue, TheListOffersTheValuesStartingSoInAnyCase) {
+    typeOver("Edit5", QString::fromUtf8("к"));
+    EXPECT_EQ(offered(), (QStringList{"Красный", "Коричневый"}));
+    EXPECT_EQ(text(node), "Критерий: " + padded("Цвет")) << "what is typed on the way is not a value";
+    EXPECT_FALSE(unsaved("StatusBar2"));
+
+    // Picked with the keyboard in the list.
+    act([&] {
+        QTest::keyClick(valueList(), Qt::Key_Down);
+        QTest::keyClick(valueList(), Qt::Key_Return);
+    });
+    EXPECT_EQ(fieldText("Edit5"), padded("Красный"));
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Красный")));
+    EXPECT_TRUE(unsaved("StatusBar2"));
+
+    // Picked with the mouse.
+    typeOver("Edit5", QString::fromUtf8("ЗЕ"));
+    ASSERT_EQ(offered(), QStringList{"Зелёный"});
+    act([&] {
+        const QRect item = valueList()->visualRect(valueList()->model()->index(0, 0));
+        QTest::mouseClick(valueList()->viewport(), Qt::LeftButton, {}, item.center());
+    });
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Зелёный")));
+    // Written exactly as the arrows write it: they step on from there.
+    arrow(true);
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Коричневый")));
+}
+
+TEST_F(TypedNominalValue, EnterOrLeavingCompletesAWholeOrUniqueName) {
+    typeOver("Edit5", QString::fromUtf8("зелёный"));
+    enter();
+    EXPECT_EQ(fieldText("Edit5"), padded("Зелёный"));
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Зелёный")));
+
+    typeOver("Edit5", QString::fromUtf8("КОР"));
+    act([&] { QTest::keyClick(valueList(), Qt::Key_Escape); });  // the list closed, the text kept
+    tabTo("TreeView2");
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Коричневый")));
+    EXPECT_EQ(form->history.undoSteps(), 2u);
+
+    // An emptied field takes the value away.
+    tabTo("Edit5");
+    typeOver("Edit5", "");
+    enter();
+    EXPECT_EQ(qv::valueNodeValue(node->text()), "");
+}
+
+TEST_F(TypedNominalValue, SavingTakesTheValueTypedFirst) {
+    typeOver("Edit5", QString::fromUtf8("зел"));
+    act([&] { QTest::keyClick(valueList(), Qt::Key_Escape); });
+    answerOne([&] { QTest::keyClick(form->Edit5, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+              typeFileName(path("typed.dma")));
+    EXPECT_EQ(text(node), withValue("Цвет", padded("Зелёный")));
+    EXPECT_NE(utf8(readBytes(path("typed.dma"))).find("\tКритерий: " + padded("Цвет") + kValueMarker + padded("Зелёный")),
+              std::string::npos);
+}
+
+TEST_F(TypedNominalValue, ATextNamingNoValueIsRefusedWithTheValues) {
+    typeOver("Edit5", QString::fromUtf8("Синий"));
+    EXPECT_TRUE(offered().isEmpty());
+    EXPECT_EQ(firstText(enter(1)),
+              "'Синий' не является значением критерия «Цвет».\nЗначения критерия:\nКрасный\nКоричневый\nЗелёный");
+    EXPECT_EQ(fieldText("Edit5"), "") << "the stored value shows again";
+    EXPECT_EQ(text(node), "Критерий: " + padded("Цвет"));
+    EXPECT_FALSE(unsaved("StatusBar2"));
+
+    // Two names start so: Enter in the open list with none highlighted refuses it too.
+    typeOver("Edit5", QString::fromUtf8("к"));
+    ASSERT_TRUE(valueList()->isVisible());
+    const auto seen = enter(1);
+    EXPECT_EQ(firstText(seen).substr(0, std::string("'к' не является значением критерия «Цвет».").size()),
+              "'к' не является значением критерия «Цвет».");
+    EXPECT_EQ(text(node), "Критерий: " + padded("Цвет"));
+
+    // A long list names its first ten values.
+    for (int k = 4; k <= 12; ++k) addValue(colour, ("Цвет " + std::to_string(k)).c_str(), "1");
+    clickNode("TreeView2", node);
+    tabTo("Edit5");
+    typeOver("Edit5", "x");
+    EXPECT_EQ(firstText(enter(1)), "'x' не является значением критерия «Цвет».\nПервые 10 из 12 значений критерия:\n"
+                                   "Красный\nКоричневый\nЗелёный\nЦвет 4\nЦвет 5\nЦвет 6\nЦвет 7\nЦвет 8\nЦвет 9\n"
+                                   "Цвет 10\n…");
 }
 
 // ---- a value node shorter than its fixed columns (a hand-edited file) ----------------------------

@@ -268,7 +268,7 @@ TEST_F(PreferenceEditor, NotANumberMessageQuotesTheFieldAsTyped) {
 
 // ---- loading the fields on entering a group ---------------------------------------------
 
-TEST_F(PreferenceEditor, FieldsAreLoadedOnEnteringTheGroupNotOnSelecting) {
+TEST_F(PreferenceEditor, FieldsFollowTheSelectionAndAreLoadedOnEnteringTheGroup) {
     qv::Node* criterion = addCriterion("Качество", "60");
     qv::Node* high = addValue(criterion, "Высокое", "42");
     qv::Node* low = addValue(criterion, "Низкое", "7");
@@ -280,7 +280,10 @@ TEST_F(PreferenceEditor, FieldsAreLoadedOnEnteringTheGroupNotOnSelecting) {
     EXPECT_FALSE(unsaved("StatusBar1"));
 
     clickNode("TreeView1", low);
-    EXPECT_EQ(fieldText("Edit2"), "42");
+    EXPECT_EQ(fieldText("Edit2"), "7") << "shown as soon as it is selected";
+    EXPECT_EQ(form->TrackBar1->Position(), 7);
+    EXPECT_EQ(fieldText("Edit3"), "60");
+    EXPECT_FALSE(unsaved("StatusBar1"));
     tabTo("TrackBar1");
     EXPECT_EQ(fieldText("Edit2"), "7");
     EXPECT_EQ(form->TrackBar1->Position(), 7);
@@ -293,7 +296,7 @@ TEST_F(PreferenceEditor, FieldsAreLoadedOnEnteringTheGroupNotOnSelecting) {
     EXPECT_EQ(text(criterion), padded("Качество") + ";Важн.:60");
 }
 
-TEST_F(PreferenceEditor, CriterionWithoutImportanceKeepsTheFieldUntilTheBarMoves) {
+TEST_F(PreferenceEditor, CriterionWithoutImportanceShowsNoneUntilTheBarMoves) {
     qv::Node* rated = addCriterion("Качество", "60");
     qv::Node* unrated = addCriterion("Цена", nullptr, "x");
     clickNode("TreeView1", rated);
@@ -301,11 +304,12 @@ TEST_F(PreferenceEditor, CriterionWithoutImportanceKeepsTheFieldUntilTheBarMoves
     clickNode("TreeView1", unrated);
     clearUnsaved("StatusBar1");
     tabTo("TrackBar2");
-    EXPECT_EQ(fieldText("Edit3"), "60");
+    EXPECT_EQ(fieldText("Edit3"), "0");
+    EXPECT_EQ(form->TrackBar2->Position(), 0);
     EXPECT_EQ(text(unrated), "Цена" + blanks(51) + ";x");
     EXPECT_FALSE(unsaved("StatusBar1"));
     key("TrackBar2", Qt::Key_Right);
-    EXPECT_EQ(text(unrated), padded("Цена") + ";Важн.:61 ;x");
+    EXPECT_EQ(text(unrated), padded("Цена") + ";Важн.:1  ;x");
     EXPECT_TRUE(unsaved("StatusBar1"));
 }
 

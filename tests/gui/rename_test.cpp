@@ -3,6 +3,7 @@
 // value, names that would be ambiguous are refused, and a rename is one step.
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include "editors_fixture.h"
 
@@ -55,6 +56,22 @@ protected:
                 QTest::qWait(20);  // the rename runs once the editor has closed
             },
             boxes);
+    }
+
+    // Opens the editor on the node and types a name without confirming it.
+    QLineEdit* typeUnconfirmed(const char* treeName, qv::Node* node, const char* name) {
+        // The window is active again once a box has closed, as for a user.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_NE(startEditing(treeName, node), "<no editor>");
+        QLineEdit* e = editor(find<qv::TreeView>(treeName));
+        if (!e) return nullptr;
+        act([&] {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Backspace);
+            typeText(e, QString::fromUtf8(name));
+        });
+        return e;
     }
 
     std::string rename(const char* treeName, qv::Node* node, const char* name, int boxes = 0) {
@@ -160,6 +177,130 @@ INSTANTIATE_TEST_SUITE_P(
                 "Имена значений одного критерия должны быть различны.\nЗначение переименовано не будет.\nЗначение:  "
                 "Окраина "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Renaming, AnotherAlternativesNameIsAskedFirst) {
+    showPage("TabSheet2");
+    for (const bool yes : {false, true}) {
+        ModalScript script;
+        script.then(pressButton(yes ? QMessageBox::Yes : QMessageBox::No));
+        EXPECT_NE(startEditing("TreeView2", home), "<no editor>");
+        script.run([&] {
+            QLineEdit* e = editor(form->TreeView2);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            typeText(e, QString::fromUtf8("Дача"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QTest::qWait(20);  // the rename runs once the editor has closed
+        });
+        ASSERT_TRUE(script.complete()) << yes;
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].objectName, "QuestionBox");
+        EXPECT_EQ(script.seen()[0].textUtf8(), "Альтернатива «Дача» уже есть. Переименовать всё равно?");
+        EXPECT_EQ(text(home), yes ? "Дача" : "Дом");
+        EXPECT_EQ(unsaved("StatusBar2"), yes);
+        EXPECT_EQ(form->history.canUndo(), yes);
+    }
+    EXPECT_EQ(text(cottage), "Дача");
+}
+
+// ---- a name typed but not confirmed -------------------------------------------------------------
+
+const char* const kCriteriaQuestion = "В списке критериев имеются несохранённые данные. Сохранить список критериев ?";
+const char* const kAlternativesQuestion =
+    "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?";
+
+TEST_F(Renaming, QuittingWithTheEditorOpenAsksAndSavesTheTypedName) {
+    QLineEdit* e = typeUnconfirmed("TreeView1", district, "Местность");
+    ASSERT_NE(e, nullptr);
+    ModalScript script;
+    script.then(pressButton(QMessageBox::Yes))
+        .then(typeFileName(path("quit.dmf")))
+        .then(pressButton(QMessageBox::Yes))
+        .then(typeFileName(path("quit.dma")));
+    script.run([&] { QTest::keyClick(e, Qt::Key_Q, Qt::ControlModifier); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_EQ(script.seen()[0].textUtf8(), kCriteriaQuestion);
+    EXPECT_EQ(script.seen()[2].textUtf8(), kAlternativesQuestion) << "the rows followed the criterion";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(utf8(readBytes(path("quit.dmf"))), padded("Цена") + ";Важн.:50 ;x/10\r\n" + padded("Местность") +
+                                                     ";Важн.:30\r\n\t" + padded("Центр") + ";Предп.:100\r\n\t" +
+                                                     padded("Окраина") + ";Предп.:40\r\n");
+    EXPECT_NE(utf8(readBytes(path("quit.dma"))).find("\tКритерий: " + padded("Местность") + "; Значение: " + padded("Центр")),
+              std::string::npos);
+}
+
+TEST_F(Renaming, OpeningWithTheEditorOpenAsksBeforeTheDialog) {
+    // Cancel keeps the list with the typed name.
+    typeUnconfirmed("TreeView1", centre, "Центр города");
+    ModalScript cancel;
+    cancel.then(pressButton(QMessageBox::Cancel));
+    cancel.run([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier); });
+    ASSERT_TRUE(cancel.complete());
+    ASSERT_EQ(cancel.seen().size(), 1u) << "no dialog after Cancel";
+    EXPECT_EQ(cancel.seen()[0].textUtf8(), kCriteriaQuestion);
+    EXPECT_EQ(text(centre), padded("Центр города") + ";Предп.:100");
+    EXPECT_EQ(editor(form->TreeView1), nullptr);
+
+    // An alternative: Yes saves the typed name before the other file is opened.
+    showPage("TabSheet2");
+    writeBytes(path("other.dma"), cp("Другой\r\n"));
+    QLineEdit* e = typeUnconfirmed("TreeView2", home, "Дом у реки");
+    ASSERT_NE(e, nullptr);
+    ModalScript script;
+    script.then(pressButton(QMessageBox::Yes)).then(typeFileName(path("kept.dma"))).then(typeFileName(path("other.dma")));
+    script.run([&] { QTest::keyClick(e, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_EQ(script.seen()[0].textUtf8(), kAlternativesQuestion);
+    EXPECT_EQ(readBytes(path("kept.dma")).substr(0, cp("Дом у реки\r\n").size()), cp("Дом у реки\r\n"));
+    EXPECT_EQ(outline(alternatives()), "Другой\n");
+}
+
+TEST_F(Renaming, SavingWithTheEditorOpenSavesTheTypedNameOrItsRefusal) {
+    QLineEdit* e = typeUnconfirmed("TreeView1", district, "Местность");
+    ASSERT_NE(e, nullptr);
+    answerOne([&] { QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier); }, typeFileName(path("saved.dmf")));
+    EXPECT_NE(utf8(readBytes(path("saved.dmf"))).find(padded("Местность") + ";Важн.:30\r\n"), std::string::npos);
+    EXPECT_FALSE(unsaved("StatusBar1"));
+
+    // A refused name is reported first, as Enter reports it; the file keeps the name.
+    e = typeUnconfirmed("TreeView1", price, "Местность");
+    ASSERT_NE(e, nullptr);
+    ModalScript script;
+    script.then(pressOk()).then(typeFileName(path("saved.dmf")));
+    script.run([&] { QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_EQ(script.seen()[0].textUtf8(),
+              "Такое имя уже есть в списке критериев.\nКритерий переименован не будет.\nИмя: Местность");
+    EXPECT_EQ(utf8(readBytes(path("saved.dmf"))).substr(0, padded("Цена").size()), padded("Цена"));
+}
+
+TEST_F(Renaming, UndoWithTheEditorOpenTakesTheTypedNameBack) {
+    press("Button6");  // an earlier step: the command is enabled
+    typeUnconfirmed("TreeView1", district, "Местность");
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(district), padded("Район") + ";Важн.:100");
+    EXPECT_EQ(editor(form->TreeView1), nullptr);
+    act([&] { form->N15->trigger(); });
+    EXPECT_EQ(text(district), padded("Местность") + ";Важн.:100");
+}
+
+TEST_F(Renaming, TheCheckOfAnotherPageSeesTheTypedName) {
+    // A criterion without a name fails the check, unless the name typed counts.
+    qv::Node* unnamed = criteria().addRoot(qv::withFunction(qv::withImportance("", "5"), "x"));
+    form->history.clear();
+    typeUnconfirmed("TreeView1", unnamed, "Вес");
+    QTabBar* tabs = form->PageControl1->tabBar();
+    act([&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); });
+    EXPECT_EQ(text(unnamed), padded("Вес") + ";Важн.:5  ;x");
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
+}
+
+TEST_F(Renaming, ClickingAnotherNodeFinishesTheRenameFirst) {
+    typeUnconfirmed("TreeView1", district, "Местность");
+    clickNode("TreeView1", price);
+    EXPECT_EQ(text(district), padded("Местность") + ";Важн.:30");
+    EXPECT_EQ(criteria().selected(), price);
+    EXPECT_EQ(form->history.undoSteps(), 1u);
+}
 
 TEST_F(Renaming, TheContextMenuRenamesAndADoubleClickStillExpands) {
     clickNode("TreeView1", district);

@@ -2,6 +2,12 @@
 // windows is taken back and done again byte for byte, one user action at a
 // time, with Ctrl+Z and Ctrl+Y reaching the window even from a text field.
 #include <QApplication>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+#include <set>
 
 #include "editors_fixture.h"
 
@@ -40,6 +46,7 @@ public:
     using EditorsTest::showPage;
     using EditorsTest::tabTo;
     using EditorsTest::typeOver;
+    using EditorsTest::fieldText;
 
     qv::Node *price = nullptr, *district = nullptr, *centre = nullptr, *outskirts = nullptr;
     qv::Node *home = nullptr, *cottage = nullptr;
@@ -174,6 +181,165 @@ TEST_F(UndoRedo, StepsAreTakenBackInTheOrderOfTheActionsAcrossBothLists) {
     EXPECT_EQ(lists(), start);
     EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet1);
     EXPECT_EQ(criteria().selected(), price);
+}
+
+// ---- track-bar gestures ---------------------------------------------------------------------------
+
+// The importance handle of a track bar, where the style draws it.
+QPoint handleCentre(qv::TrackBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.tickPosition = bar->tickPosition();
+    option.tickInterval = bar->tickInterval();
+    option.upsideDown = bar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).center();
+}
+
+// The mouse moved with the left button held.
+void dragTo(QWidget* w, QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST_F(UndoRedo, ADragOfATrackBarFromPressToReleaseIsOneStep) {
+    clickNode("TreeView1", price);  // importance 50
+    qv::TrackBar* bar = form->TrackBar2;
+    ASSERT_EQ(bar->Position(), 50);
+    const std::string before = text(price);
+    const QPoint start = handleCentre(bar);
+    std::vector<int> passed;
+    act([&] {
+        QTest::mousePress(bar, Qt::LeftButton, {}, start);
+        for (int dx : {-15, -30, -45, -60, -75}) {
+            dragTo(bar, start + QPoint(dx, 0));
+            passed.push_back(bar->Position());
+            EXPECT_EQ(fieldText("Edit3"), std::to_string(bar->Position()));
+            EXPECT_EQ(text(price), padded("Цена") + ";Важн.:" + std::to_string(bar->Position()) + " ;x");
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(-75, 0));
+    });
+    ASSERT_GE(std::set<int>(passed.begin(), passed.end()).size(), 3u) << "the drag passed several positions";
+    const std::string after = text(price);
+    EXPECT_EQ(form->history.undoSteps(), 1u);
+
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(price), before);
+    EXPECT_EQ(bar->Position(), 50);
+    EXPECT_EQ(fieldText("Edit3"), "50");
+    EXPECT_FALSE(form->history.canUndo());
+    act([&] { form->N15->trigger(); });
+    EXPECT_EQ(text(price), after);
+    EXPECT_EQ(fieldText("Edit3"), std::to_string(bar->Position()));
+}
+
+TEST_F(UndoRedo, ABurstOfWheelTurnsIsOneStepUntilTheMouseLeaves) {
+    clickNode("TreeView1", price);
+    qv::TrackBar* bar = form->TrackBar2;
+    const QPoint at = handleCentre(bar);
+    auto turn = [&](int notches) {
+        act([&] {
+            for (int k = 0; k < notches; ++k) {
+                QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(bar, &wheel);
+            }
+        });
+    };
+    turn(3);
+    const std::string afterFirst = text(price);
+    EXPECT_NE(afterFirst, padded("Цена") + ";Важн.:50 ;x");
+    EXPECT_EQ(form->history.undoSteps(), 1u);
+    const long serial = bar->GestureSerial();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    turn(2);
+    EXPECT_NE(bar->GestureSerial(), serial);
+    EXPECT_NE(text(price), afterFirst);
+    EXPECT_EQ(form->history.undoSteps(), 2u) << "the mouse left: another burst";
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(price), afterFirst);
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(price), padded("Цена") + ";Важн.:50 ;x");
+}
+
+// ---- the numbers shown follow the selection and the history ---------------------------------------
+
+TEST_F(UndoRedo, TheNumberFieldsShowWhatTheirTrackBarsShow) {
+    auto shows = [&](int importance, int preference) {
+        EXPECT_EQ(form->TrackBar2->Position(), importance);
+        EXPECT_EQ(fieldText("Edit3"), std::to_string(importance));
+        EXPECT_EQ(form->TrackBar1->Position(), preference);
+        EXPECT_EQ(fieldText("Edit2"), std::to_string(preference));
+    };
+    clickNode("TreeView1", price);
+    shows(50, 0);
+    clickNode("TreeView1", outskirts);
+    shows(30, 40);
+    clickNode("TreeView1", centre);
+    shows(30, 100);
+    typeOver("Edit2", "97");
+    typeOver("Edit3", "33");
+    clickNode("TreeView1", price);
+    shows(50, 0);
+    // Undo selects the value changed and shows its numbers before and after.
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(criteria().selected(), district);
+    shows(30, 0);
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(criteria().selected(), centre);
+    shows(30, 100);
+    act([&] { form->N15->trigger(); });
+    shows(30, 97);
+    EXPECT_EQ(text(centre), utf8(qv::withPreference(cp("Центр"), "97")));
+}
+
+// ---- the unsaved mark follows the history -------------------------------------------------------
+
+TEST_F(UndoRedo, UndoingBackToTheSavedListClearsTheUnsavedMark) {
+    writeBytes(path("list.dmf"), cp("Цена") + std::string(41, ' ') + cp(";Важн.:50\r\n"));
+    answerOne([&] { form->N2->trigger(); }, typeFileName(path("list.dmf")));
+    qv::Node* opened = criteria().root(0);
+    const std::string saved = text(opened);
+    clickNode("TreeView1", opened);
+    typeOver("Edit3", "52");
+    EXPECT_TRUE(unsaved("StatusBar1"));
+    EXPECT_NE(form->windowTitle().indexOf(QLatin1Char('*')), -1);
+
+    act([&] { form->N14->trigger(); });
+    EXPECT_EQ(text(opened), saved);
+    EXPECT_FALSE(unsaved("StatusBar1")) << "the list is exactly as opened";
+    EXPECT_EQ(form->windowTitle().indexOf(QLatin1Char('*')), -1);
+    act([&] { form->N15->trigger(); });
+    EXPECT_TRUE(unsaved("StatusBar1"));
+    act([&] { form->N14->trigger(); });
+    EXPECT_FALSE(unsaved("StatusBar1"));
+
+    // Saved after another change: undoing it leaves the saved list, redoing
+    // it comes back to it.
+    clickNode("TreeView1", opened);
+    tabTo("TrackBar2");
+    key("TrackBar2", Qt::Key_Right);
+    const std::string savedNow = text(opened);
+    answerOne([&] { form->N5->trigger(); }, typeFileName(path("list.dmf")));
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    act([&] { form->N14->trigger(); });
+    EXPECT_TRUE(unsaved("StatusBar1"));
+    EXPECT_NE(form->windowTitle().indexOf(QLatin1Char('*')), -1);
+    act([&] { form->N15->trigger(); });
+    EXPECT_EQ(text(opened), savedNow);
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    EXPECT_EQ(utf8(readBytes(path("list.dmf"))), savedNow + "\r\n");
+    ModalScript script;  // closing asks nothing about the list as saved
+    script.run([&] { form->close(); });
+    EXPECT_TRUE(script.seen().empty());
 }
 
 TEST_F(UndoRedo, ANewEditDropsTheStepsUndone) {
