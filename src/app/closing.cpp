@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 
 #include "app/form1.h"
+#include "app/recovery.h"
 #include "platform/boxes.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -16,10 +17,12 @@ using namespace qv::literals;
 void TForm1::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     runGuarded([&] { mayClose = closeQuery(); });
-    if (mayClose)
+    if (mayClose) {
+        if (recovery) recovery->windowClosed();  // saved or given up: no copies left
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(); }
