@@ -302,12 +302,13 @@ TEST_F(RecoveryOffer, SavingARestoredListOverAFileChangedSinceAsksFirst) {
     start({pressButton(QMessageBox::Yes)});
     writeBytes(path("p.dmf"), cp("Изменён другой программой\r\n"));
     ModalScript save;
-    save.then(typeFileName(path("p.dmf"))).then(pressButton(QMessageBox::No)).then(cancelDialog());
+    save.then(typeFileName(path("p.dmf"))).then(pressButton(QMessageBox::Yes));
     save.run([&] { form->N5->trigger(); });
-    ASSERT_GE(save.seen().size(), 2u);
+    EXPECT_TRUE(save.complete());
+    ASSERT_EQ(save.seen().size(), 2u);
     EXPECT_EQ(save.seen()[1].textUtf8(), "Файл «p.dmf» уже существует. Заменить его?");
-    EXPECT_EQ(readBytes(path("p.dmf")), cp("Изменён другой программой\r\n"));
-    EXPECT_TRUE(unsaved("StatusBar1"));
+    EXPECT_EQ(readBytes(path("p.dmf")), lostCriteria);
+    EXPECT_FALSE(unsaved("StatusBar1"));
 }
 
 // The answers that keep the copies, and the one that removes them.
