@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -23,6 +25,14 @@
 #include "runtime/text.h"
 
 namespace {
+
+// CPU time of the calling thread: on a shared machine the wall clock also
+// counts the time other programs had the processor.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 using namespace qv::literals;
 using qvbench::median;
@@ -56,12 +66,14 @@ int main(int argc, char** argv) {
     form.MarkUnsaved(form.StatusBar2);
     keeper->settle();
 
-    std::vector<double> onWindow, onWriter;
+    std::vector<double> onWindow, onWindowCpu, onWriter;
     for (int i = 0; i < 21; ++i) {
         list.setText(list.root(static_cast<std::size_t>(i)), "Изменена "_cp + std::to_string(i));
         QElapsedTimer clock;
         clock.start();
+        const double cpu = threadCpuMs();
         keeper->writeDue();
+        onWindowCpu.push_back(threadCpuMs() - cpu);
         onWindow.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         keeper->settle();
@@ -82,13 +94,16 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             QThread::msleep(1);
         }
+        keeper->settle();  // the writer has begun: until the record names the new copy
         delays.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
 
     std::printf("recovery copy of a list of %d lines (%zu bytes)\n", kAlternatives * (kCriteria + 1),
                 qv::formatListFile(list).size());
-    std::printf("  window's thread per copy (format + hand over), median: %.2f ms (max %.2f ms)\n",
-                median(onWindow), *std::max_element(onWindow.begin(), onWindow.end()));
+    std::printf("  window's thread per copy (format + hand over), median: %.2f ms wall (max %.2f ms), "
+                "%.2f ms CPU (max %.2f ms)\n",
+                median(onWindow), *std::max_element(onWindow.begin(), onWindow.end()), median(onWindowCpu),
+                *std::max_element(onWindowCpu.begin(), onWindowCpu.end()));
     std::printf("  writer's thread per copy (write, flush, rename, record), median: %.2f ms\n", median(onWriter));
     std::printf("  last change to copy on disk, median: %.0f ms (delay %d ms)\n", median(delays),
                 qv::RecoveryKeeper::kDelayMs);
