@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -114,6 +115,9 @@ RecoveryKeeper::RecoveryKeeper(TForm1& form, const QString& folder)
         QMetaObject::invokeMethod(this, [this, kind, ok] { written(kind, ok); }, Qt::QueuedConnection);
     });
     if (lists_[0].marked || lists_[1].marked) timer_.start(kDelayMs);
+    // The desktop session is ending: what happens next is no longer ours,
+    // so the copies are brought up to date at once.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { settle(); });
 }
 
 RecoveryKeeper::~RecoveryKeeper() {

@@ -122,7 +122,7 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// A random name part that sets the files of one instance apart.
+// A random name that sets the files of one instance apart from another's.
 std::string newToken();
 
 // Writes and removes copies on a thread of its own, so that the window's
