@@ -2,11 +2,14 @@
 // alternatives and 40 criteria (Qt's offscreen platform where there is no
 // display): from the click on its button until the window is shown, against
 // the three methods' own buttons under all three conversions, and one step of
-// the importance what-if slider until the chart is repainted.
+// the importance what-if slider until the chart is repainted, and every file
+// the window saves (each chart as PNG and PDF, each table as CSV).
 #include "gui_bench.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -16,11 +19,13 @@
 #include <vector>
 
 #include "analysis/robustness.h"
+#include "app/analysis_tables.h"
 #include "app/analysis_window.h"
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/result_windows.h"
 #include "generated_project.h"
+#include "platform/chart_export.h"
 #include "platform/chart_view.h"
 
 namespace {
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
+    QTemporaryDir scratch;  // the files written, and the window's remembered size
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
     qv::Application windows;
     qv::TForm1* form = windows.Form1();
     qv::setDecimalSeparator(',');  // the notation of the generated values
@@ -114,4 +121,33 @@ int main(int argc, char** argv) {
     std::sort(steps.begin(), steps.end());
     std::printf("what-if slider step redrawn: median %.2f ms, worst %.2f ms  (limit 50 ms)\n",
                 steps[steps.size() / 2], steps.back());
+
+    // Every file the window saves, as its buttons write them (limit 5 s each).
+    auto seconds = [](const std::function<bool()>& write) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = write();
+        const double s = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        return ok ? s : -s;
+    };
+    const QString folder = scratch.path();
+    for (const char* name : {"CoefficientChart", "StabilityChart", "WhatIfChart", "ProfileChart", "DegreeChart"}) {
+        auto* view = analysisWindow.findChild<qv::ChartView*>(QString::fromLatin1(name));
+        if (!view) continue;
+        const qv::Chart& c = view->chart();
+        const double png = seconds([&] { return qv::writeChartPng(folder + QStringLiteral("/c.png"), c, qv::TAnalysisWindow::pictureSize()); });
+        const double pdf = seconds([&] { return qv::writeChartPdf(folder + QStringLiteral("/c.pdf"), c); });
+        std::printf("%-17s PNG %.3f s, PDF %.3f s  (limit 5 s each; negative: not written)\n", name, png, pdf);
+    }
+    const qv::DecisionAnalysis& a = analysisWindow.analysis();
+    const std::pair<const char*, qv::AnalysisTable> tables[] = {
+        {"summary", qv::summaryTable(a)},         {"grid", qv::gridTable(a)},
+        {"intervals", qv::coefficientTable(a)},   {"stability", qv::stabilityTable(a)},
+        {"profiles", qv::profileTable(a)},        {"degrees", qv::degreeTable(a)}};
+    for (const auto& [name, table] : tables) {
+        const double csv = seconds([&] {
+            return qv::writeCsvFile((folder + QStringLiteral("/t.csv")).toStdString(), table.toCsv(analysisWindow.exportContext()));
+        });
+        std::printf("%-17s CSV %.3f s  (limit 5 s)\n", name, csv);
+    }
 }

@@ -86,6 +86,7 @@ public:
         for (std::size_t g = 0; g < groups_.size(); ++g) all[g] = static_cast<int>(g);
         settle(kZeroBits, kOneBits, all);
         mergeFlicker();
+        extendIntoFlicker();
         std::vector<CoefficientInterval> result;
         result.reserve(rows_.size());
         for (const Row& row : rows_) {
@@ -148,6 +149,89 @@ private:
             merged.push_back(std::move(row));
         }
         rows_ = std::move(merged);
+    }
+
+    // Whether a run names exactly the groups `set` at every double from
+    // `from` to `to`: each of them rounds to one double d, not below 0, at
+    // both ends, and every other group stays below the lower edge of d's
+    // rounding interval at both ends. Estimates and their error bounds are
+    // linear in the coefficient, so what holds at both ends holds between.
+    bool namesThroughout(const std::vector<int>& set, Bits from, Bits to) const {
+        if (set.empty()) return false;
+        const double a = valueOf(from), b = valueOf(to);
+        const Group& first = groups_[static_cast<std::size_t>(set[0])];
+        const double d = hurwiczEstimate(a, first.minimum, first.maximum);
+        if (!(d >= 0.0)) return false;
+        for (const int g : set)
+            if (!roundsTo(groups_[static_cast<std::size_t>(g)], a, d) || !roundsTo(groups_[static_cast<std::size_t>(g)], b, d))
+                return false;
+        const Extended lowEdge = (static_cast<Extended>(d) + std::nextafter(d, -HUGE_VAL)) / 2;
+        std::size_t next = 0;
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            if (next < set.size() && static_cast<std::size_t>(set[next]) == g) {
+                ++next;
+                continue;
+            }
+            if (!(highestAt(groups_[g], a) < lowEdge && highestAt(groups_[g], b) < lowEdge)) return false;
+        }
+        return true;
+    }
+
+    // The highest value the extended estimate of `g` can have at c.
+    static Extended highestAt(const Group& g, double c) {
+        if (g.exactZero) return 0;
+        const Extended k = c;
+        const Extended e = k * g.minimum + (1.0L - k) * g.maximum;
+        return e + kExtendedError * (k * std::fabs(static_cast<Extended>(g.minimum)) +
+                                     (1.0L - k) * std::fabs(static_cast<Extended>(g.maximum)));
+    }
+
+    // The flicker test of `settle` is coarse: it may stop a settled set
+    // short of where runs really start to differ (lines that tie at 0 name
+    // the same set far beyond the first doubles). Each settled row next to
+    // an unsettled one is extended into it over the doubles at which a run
+    // provably names the same set; a flicker so emptied disappears.
+    void extendIntoFlicker() {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            Row& row = rows_[i];
+            if (row.settled) continue;
+            if (i > 0 && rows_[i - 1].settled && !rows_[i - 1].groups.empty()) {
+                // The last double up to which the set before holds.
+                Bits low = row.from, high = row.to + 1;  // holds below low; fails at high (or beyond the row)
+                if (namesThroughout(rows_[i - 1].groups, row.from, row.from)) {
+                    low = row.from + 1;
+                    while (low < high) {
+                        const Bits middle = low + (high - low) / 2;
+                        if (namesThroughout(rows_[i - 1].groups, row.from, middle)) low = middle + 1;
+                        else high = middle;
+                    }
+                    rows_[i - 1].to = low - 1;
+                    row.from = low;
+                }
+            }
+            if (row.from <= row.to && i + 1 < rows_.size() && rows_[i + 1].settled && !rows_[i + 1].groups.empty() &&
+                namesThroughout(rows_[i + 1].groups, row.to, row.to)) {
+                // The first double from which the set after holds.
+                Bits low = row.from, high = row.to;  // fails below low (or before the row); holds from high
+                while (low < high) {
+                    const Bits middle = low + (high - low) / 2;
+                    if (namesThroughout(rows_[i + 1].groups, middle, row.to)) high = middle;
+                    else low = middle + 1;
+                }
+                rows_[i + 1].from = high;
+                row.to = high - 1;
+            }
+        }
+        std::vector<Row> kept;
+        for (Row& row : rows_) {
+            if (row.from > row.to) continue;
+            if (!kept.empty() && kept.back().settled && row.settled && kept.back().groups == row.groups) {
+                kept.back().to = row.to;
+                continue;
+            }
+            kept.push_back(std::move(row));
+        }
+        rows_ = std::move(kept);
     }
 
     void emit(Bits from, Bits to, std::vector<int> groups, bool settled) {

@@ -5,10 +5,14 @@
 #include <climits>
 #include <cmath>
 
+#include <atomic>
+
 #include "expr/evaluator.h"
+#include "runtime/mathreport.h"
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "runtime/threadpool.h"
 
 namespace qv {
 
@@ -20,6 +24,16 @@ int truncatePreference(double value) {
     if (value >= 2147483648.0) return INT_MAX;
     if (value <= -2147483649.0) return INT_MIN;
     return static_cast<int>(value);
+}
+
+int threadsForCells(long long cells) {
+    constexpr long long kSmallestShared = 2000;
+    return cells < kSmallestShared ? 1 : configuredThreads();
+}
+
+bool allListed(const std::vector<int>& considered, int alternativesCount) {
+    return std::all_of(considered.begin(), considered.end(),
+                       [alternativesCount](int k) { return k >= 1 && k <= alternativesCount; });
 }
 
 CommonScale::CommonScale(const Project& project, Conversion conversion)
@@ -91,37 +105,103 @@ int CommonScale::RawPreference(int i, double v) {
     return r.value;
 }
 
+template <class RawOf>
+double CommonScale::convert(const Criterion& c, bool callersFlag, RawOf&& rawOf, bool& notFound) const {
+    if (conversion_ == Conversion::ByHundred) {
+        if (callersFlag) {
+            notFound = true;
+            return 0.0;
+        }
+        const Raw r = rawOf();
+        notFound = r.notFound;
+        // A multiplication by the double nearest 0.01, so that 100 gives 1.
+        return static_cast<double>(static_cast<long double>(r.value) * static_cast<long double>(0.01));
+    }
+
+    notFound = c.notFoundAfterScan;
+    if (notFound) return 0.0;
+    // Differences are formed as reals: raw preferences span the 32-bit range.
+    const long double lowest = c.lowest, highest = c.highest;
+    if (conversion_ == Conversion::MinMax) {
+        if (c.highest == c.lowest) return 1.0;
+        const Raw r = rawOf();
+        notFound = r.notFound;
+        return static_cast<double>((static_cast<long double>(r.value) - lowest) / (highest - lowest));
+    }
+    const Raw r = rawOf();
+    notFound = r.notFound;
+    if (c.highest == 0) return 0.0;
+    return static_cast<double>(static_cast<long double>(r.value) / highest);
+}
+
 double CommonScale::CommonScalePreference(int i, double v) {
     // Nothing is looked up before the raw preference under the third
     // conversion: the flag is the one the caller's AlternativeValue left.
     const bool callersFlag = NotFound;
     Criterion& c = criterion(i);
-    if (conversion_ == Conversion::ByHundred) {
-        if (callersFlag) {
-            NotFound = true;
-            return 0.0;
-        }
-        const Raw r = rawPreference(i, c, v);
-        NotFound = r.notFound;
-        // A multiplication by the double nearest 0.01, so that 100 gives 1.
-        return static_cast<double>(static_cast<long double>(r.value) * static_cast<long double>(0.01));
-    }
+    if (conversion_ != Conversion::ByHundred && !c.scanned) scanRange(i, c);
+    bool notFound = false;
+    const double p = convert(c, callersFlag, [&] { return rawPreference(i, c, v); }, notFound);
+    NotFound = notFound;
+    return p;
+}
 
-    if (!c.scanned) scanRange(i, c);
-    NotFound = c.notFoundAfterScan;
-    if (NotFound) return 0.0;
-    // Differences are formed as reals: raw preferences span the 32-bit range.
-    const long double lowest = c.lowest, highest = c.highest;
-    if (conversion_ == Conversion::MinMax) {
-        if (c.highest == c.lowest) return 1.0;
-        const Raw r = rawPreference(i, c, v);
-        NotFound = r.notFound;
-        return static_cast<double>((static_cast<long double>(r.value) - lowest) / (highest - lowest));
+void CommonScale::prepareCriterion(int i, Criterion& c, Cell* cells) {
+    // The scan of scanRange, keeping what it looks up of each alternative.
+    int lowest = 100, highest = 0;
+    bool notFound = !c.exists;
+    const int n = cellAlternatives_;
+    for (int k = 1; k <= n; ++k) {
+        const double value = project_.AlternativeValue(k, i);
+        Cell& cell = cells[k - 1];
+        cell.valueNotFound = NotFound;
+        const Raw raw = rawPreference(i, c, value);
+        cell.raw = raw.value;
+        cell.rawNotFound = raw.notFound;
+        if (c.exists) {
+            highest = std::max(highest, raw.value);
+            lowest = std::min(lowest, raw.value);
+            notFound = raw.notFound;
+        }
     }
-    const Raw r = rawPreference(i, c, v);
-    NotFound = r.notFound;
-    if (c.highest == 0) return 0.0;
-    return static_cast<double>(static_cast<long double>(r.value) / highest);
+    if (!c.scanned) {
+        c.lowest = lowest;
+        c.highest = highest;
+        c.notFoundAfterScan = notFound;
+        c.scanned = true;
+    }
+}
+
+bool CommonScale::prepareCells(int threads, const std::function<void()>& poll) {
+    const int criteriaCount = project_.CriteriaCount();
+    cellAlternatives_ = project_.AlternativesCount();
+    // Every criterion's entry exists before the threads start: they then
+    // only read the map, each writing its own criterion.
+    std::vector<Criterion*> entries;
+    for (int i = 1; i <= criteriaCount; ++i) entries.push_back(&criterion(i));
+    cells_.assign(static_cast<std::size_t>(criteriaCount) * static_cast<std::size_t>(cellAlternatives_), Cell{});
+    std::atomic<bool> clean{true};
+    forEachPiece(
+        static_cast<std::size_t>(criteriaCount), threads,
+        [&](std::size_t index) {
+            MathReportCount reports;
+            try {
+                prepareCriterion(static_cast<int>(index) + 1, *entries[index],
+                                 cells_.data() + index * static_cast<std::size_t>(cellAlternatives_));
+            } catch (...) {
+                clean.store(false);
+            }
+            if (reports.count() > 0) clean.store(false);
+        },
+        poll);
+    return clean.load();
+}
+
+double CommonScale::cellPreference(int k, int c, bool& notFound) const {
+    const Criterion& criterion = criteria_.find(c)->second;
+    const Cell& cell = cells_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(cellAlternatives_) +
+                              static_cast<std::size_t>(k - 1)];
+    return convert(criterion, cell.valueNotFound, [&] { return Raw{cell.raw, cell.rawNotFound}; }, notFound);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,20 @@ public:
     void setConversion(Conversion conversion) { conversion_ = conversion; }
     Conversion conversion() const { return conversion_; }
 
+    // ---- shared by several threads -------------------------------------------
+    // Looks up, criterion by criterion over `threads` threads, what a method
+    // reads of every alternative on every criterion: the value, its raw
+    // preference, the occurring range. `poll` runs on the calling thread
+    // between criteria and may throw to stop. Returns false when the lookups
+    // met a report of the math library or a failure: those must reach the
+    // user in the order of a run on one thread, so the caller runs that way,
+    // with a fresh scale.
+    bool prepareCells(int threads, const std::function<void()>& poll);
+    // After prepareCells returned true: what
+    // CommonScalePreference(c, AlternativeValue(k, c)) gives, with `notFound`
+    // as NotFound would be left. It only reads, so threads may share it.
+    double cellPreference(int k, int c, bool& notFound) const;
+
 private:
     // A raw preference with the NotFound state its lookup or evaluation left.
     struct Raw {
@@ -71,7 +86,20 @@ private:
         std::unordered_map<std::uint64_t, Raw> functionValues;
     };
 
+    // What prepareCells keeps of alternative k on criterion i.
+    struct Cell {
+        int raw = 0;
+        bool rawNotFound = false;    // NotFound as the raw preference left it
+        bool valueNotFound = false;  // NotFound as AlternativeValue left it
+    };
+
     Criterion& criterion(int i);
+    void prepareCriterion(int i, Criterion& c, Cell* cells);
+    // The common-scale preference under the current conversion from the
+    // criterion's kept range; `raw()` gives the raw preference and is asked
+    // only where the conversion reads it.
+    template <class RawOf>
+    double convert(const Criterion& c, bool callersFlag, RawOf&& raw, bool& notFound) const;
     void scanRange(int i, Criterion& c);
     Raw rawPreference(int i, Criterion& c, double v);
     Raw functionPreference(Criterion& c, double x);
@@ -79,7 +107,18 @@ private:
     const Project& project_;
     Conversion conversion_;
     std::unordered_map<int, Criterion> criteria_;
+    std::vector<Cell> cells_;  // by criterion, then alternative
+    int cellAlternatives_ = 0;
 };
+
+// The threads a method run over `cells` pairs of an alternative and a
+// criterion spreads its lookups over: configuredThreads(), or 1 below the
+// size where starting the threads costs more than they save.
+int threadsForCells(long long cells);
+
+// Whether every ordinal of `considered` names one of `alternativesCount`
+// alternatives (the shared lookups keep only those).
+bool allListed(const std::vector<int>& considered, int alternativesCount);
 
 // Raw preference of a function value: truncated toward zero, clamped to the
 // 32-bit range, not-a-number as 0.

@@ -7,6 +7,8 @@
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
+#include <exception>
+
 namespace qv {
 
 using namespace literals;
@@ -70,18 +72,64 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
     const std::string minimumPrefix = " Минимальное предпочтение: "_cp;
     const std::string maximumPrefix = " Максимальное предпочтение: "_cp;
     const std::string estimatePrefix = " Оценка: "_cp;
+    const int criteriaCount = project.CriteriaCount();
+    // The lookups go ahead over the pool where the run is large enough and
+    // they met nothing that must reach the user in order (see primary.cpp).
+    const int threads = threadsForCells(static_cast<long long>(considered.size()) * criteriaCount);
     CommonScale scale(project, settings.conversion);
+    const bool shared = threads > 1 && allListed(considered, project.AlternativesCount()) &&
+                              scale.prepareCells(threads, [&host] { host.processEvents(); });
+    CommonScale alone(project, settings.conversion);
+
+    // A criterion's importance, looked up once for the shared way: the
+    // lookup depends on the criterion alone, so each use gives back what it
+    // gave (its value, its NotFound, its failure).
+    struct Importance {
+        int value = 0;
+        bool notFound = false;
+        std::exception_ptr failure;
+    };
+    std::vector<Importance> importances;
+    if (shared && settings.useImportance) {
+        importances.resize(static_cast<std::size_t>(criteriaCount));
+        for (int c = 1; c <= criteriaCount; ++c) {
+            Importance& entry = importances[static_cast<std::size_t>(c - 1)];
+            try {
+                entry.value = project.CriterionImportance(c);
+                entry.notFound = NotFound;
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+    }
+    const auto importanceOf = [&](int c) {
+        if (!shared) return project.CriterionImportance(c);
+        const Importance& entry = importances[static_cast<std::size_t>(c - 1)];
+        if (entry.failure) std::rethrow_exception(entry.failure);
+        NotFound = entry.notFound;
+        return entry.value;
+    };
+    const auto preference = [&](int a, int c) {
+        if (shared) {
+            bool notFound = false;
+            const double p = scale.cellPreference(a, c, notFound);
+            NotFound = notFound;
+            return p;
+        }
+        return alone.CommonScalePreference(c, project.AlternativeValue(a, c));
+    };
+
     std::vector<double> estimates;
     estimates.reserve(considered.size());
     host.progressStart(static_cast<int>(considered.size()));
     for (const int a : considered) {
         host.processEvents();
         HurwiczRange range;
-        for (int c = 1; c <= project.CriteriaCount(); ++c) {
-            double p = scale.CommonScalePreference(c, project.AlternativeValue(a, c));
+        for (int c = 1; c <= criteriaCount; ++c) {
+            double p = preference(a, c);
             if (NotFound) host.algorithmicError();
             if (settings.useImportance) {
-                p = weightedPreference(project.CriterionImportance(c), p);
+                p = weightedPreference(importanceOf(c), p);
                 if (NotFound) host.algorithmicError();
             }
             range.include(p);

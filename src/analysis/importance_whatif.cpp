@@ -1,5 +1,6 @@
 #include "analysis/importance_whatif.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -83,6 +84,28 @@ std::vector<double> ImportanceWhatIf::sweep(int criterion) const {
     return all;
 }
 
+std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhatIf& whatIf, int position) {
+    std::vector<std::optional<ImportanceToWin>> result(static_cast<std::size_t>(whatIf.criteria()));
+    if (position < 0 || position >= whatIf.alternatives()) return result;
+    for (int c = 0; c < whatIf.criteria(); ++c) {
+        const int current = whatIf.importances()[static_cast<std::size_t>(c)];
+        // Outward from the current importance, the lower side first, so the
+        // first importance that names the alternative is the nearest.
+        for (int change = 0; change <= 100 + std::abs(current) && !result[static_cast<std::size_t>(c)]; ++change) {
+            const int tries[2] = {current - change, current + change};
+            for (int t = 0; t < (change == 0 ? 1 : 2); ++t) {
+                const int v = tries[t];
+                if (v < 0 || v > 100) continue;
+                std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
+                if (!std::binary_search(set.begin(), set.end(), position)) continue;
+                result[static_cast<std::size_t>(c)] = ImportanceToWin{c, v, change, std::move(set)};
+                break;
+            }
+        }
+    }
+    return result;
+}
+
 ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHost& host) {
     ImportanceStability result;
     const int criteria = whatIf.criteria();
@@ -114,6 +137,8 @@ ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHo
                 if (!s.smallestChange || change < *s.smallestChange) s.smallestChange = change;
             }
         }
+        for (const auto& run : s.sameRuns)
+            if (run.first <= s.importance && s.importance <= run.second) s.unchangedRange = run;
         if (s.smallestChange && (!result.critical || *s.smallestChange <
                                                           *result.criteria[static_cast<std::size_t>(*result.critical)].smallestChange))
             result.critical = c;

@@ -69,6 +69,10 @@ struct CriterionStability {
     // The smallest change of the importance, to an integer from 0 to 100,
     // that changes the optimal set; none when no importance does.
     std::optional<int> smallestChange;
+    // The importances around the current one (first, last) at which the
+    // optimal set stays the current one: the run of `sameRuns` that holds
+    // it; none when the current importance lies outside 0..100.
+    std::optional<std::pair<int, int>> unchangedRange;
 };
 
 struct ImportanceStability {
@@ -78,6 +82,22 @@ struct ImportanceStability {
     // the optimal set, the first on a tie; none when no change does.
     std::optional<int> critical;
 };
+
+// What one criterion's importance must become for an alternative to be
+// named optimal (alone or with others), the other importances as they are.
+struct ImportanceToWin {
+    int criterion = 0;   // 0-based
+    int importance = 0;  // 0..100, the nearest to the current one (the lower on a tie)
+    int change = 0;      // |importance - current importance|
+    std::vector<int> optimal;  // the set a run names there (positions)
+};
+
+// For the alternative at `position` (0-based, into the considered
+// alternatives of `whatIf`), per criterion in order: the smallest change of
+// that criterion's importance alone that makes a Hurwicz run name it
+// optimal, or none when no importance 0..100 does. A change of 0 when it is
+// optimal already.
+std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhatIf& whatIf, int position);
 
 // Every criterion at every importance 0..100; pending events are processed
 // and the progress advanced once per criterion.

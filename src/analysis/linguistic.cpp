@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <memory>
-#include <thread>
 
 #include "analysis/extended.h"
 #include "analysis/methodtext.h"
@@ -13,6 +10,7 @@
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "runtime/threadpool.h"
 
 namespace qv {
 
@@ -107,56 +105,28 @@ void multiplyOwnRange(const std::uint8_t* row, int first, int to, const Extended
 }
 
 // The relations of the considered alternatives, computed block by block in
-// ascending order by the calling thread and optional helper threads. Every
-// relation is computed by one thread with the same operations in the same
-// order, so the results do not depend on who computed them.
+// ascending order by pool threads, and by the calling thread when it needs
+// a block no one has started. Every relation is computed by one thread with
+// the same operations in the same order, so the results do not depend on
+// who computed them.
 class RelationTable {
 public:
     RelationTable(const std::vector<std::uint8_t>& terms, int n, int criteria, int helpers)
-        : terms_(terms),
+        : terms_((factorTables(), terms)),  // the tables are built before any helper asks for them
           n_(n),
           criteria_(criteria),
-          blocks_((n + kBlock - 1) / kBlock),
           relations_(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria)),
-          done_(new std::atomic<std::uint8_t>[static_cast<std::size_t>(blocks_)]) {
-        for (int b = 0; b < blocks_; ++b) done_[static_cast<std::size_t>(b)].store(0, std::memory_order_relaxed);
-        factorTables();  // built before any helper can ask for it
-        for (int h = 0; h < helpers; ++h)
-            helpers_.emplace_back([this] {
-                while (!stop_.load(std::memory_order_relaxed) && claimAndCompute()) {
-                }
-            });
-    }
-
-    RelationTable(const RelationTable&) = delete;
-    RelationTable& operator=(const RelationTable&) = delete;
-
-    ~RelationTable() {
-        stop_.store(true, std::memory_order_relaxed);
-        for (std::thread& t : helpers_) t.join();
-    }
+          blocks_(static_cast<std::size_t>((n + kBlock - 1) / kBlock),
+                  [this](std::size_t b) { computeBlock(static_cast<int>(b)); }, helpers) {}
 
     // The relations of considered alternative k (0-based) on criteria
     // 1..criteria; waits until they are computed, helping meanwhile.
     const double* of(int k) {
-        std::atomic<std::uint8_t>& done = done_[static_cast<std::size_t>(k / kBlock)];
-        while (done.load(std::memory_order_acquire) == 0) {
-            if (!claimAndCompute()) done.wait(0, std::memory_order_acquire);
-        }
+        blocks_.await(static_cast<std::size_t>(k / kBlock));
         return relations_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_);
     }
 
 private:
-    bool claimAndCompute() {
-        const int b = next_.fetch_add(1, std::memory_order_relaxed);
-        if (b >= blocks_) return false;
-        computeBlock(b);
-        std::atomic<std::uint8_t>& done = done_[static_cast<std::size_t>(b)];
-        done.store(1, std::memory_order_release);
-        done.notify_all();
-        return true;
-    }
-
     void computeBlock(int b) {
         const FactorTables& tables = factorTables();
         const int first = b * kBlock;
@@ -188,20 +158,15 @@ private:
     const std::vector<std::uint8_t>& terms_;
     const int n_;
     const int criteria_;
-    const int blocks_;
     std::vector<double> relations_;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> done_;
-    std::atomic<int> next_{0};
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> helpers_;
+    OrderedPieces blocks_;  // last: its helpers stop before the rest goes
 };
 
-// One helper thread when the work is large enough to be worth it and a
-// second core is there.
+// Helper threads when the work is large enough to be worth them.
 int helpersFor(int n, int criteria) {
     const double work = static_cast<double>(n) * n * criteria;
     if (work < 1e6) return 0;
-    return std::thread::hardware_concurrency() >= 2 ? 1 : 0;
+    return configuredThreads() - 1;
 }
 
 }  // namespace
@@ -288,12 +253,28 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
     // thread.
     std::vector<std::uint8_t> terms(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
     {
+        // The lookups go ahead over the pool where the run is large enough
+        // and they met nothing that must reach the user in order (see
+        // primary.cpp). The range of the first two conversions runs over
+        // every alternative, so a one-thread run looks them all up as well.
+        const long long looked = conversion == Conversion::ByHundred ? n : project.AlternativesCount();
+        const int threads = threadsForCells(looked * criteria);
         CommonScale scale(project, conversion);
+        const bool shared = threads > 1 && allListed(considered, project.AlternativesCount()) &&
+                              scale.prepareCells(threads, [&host] { host.processEvents(); });
+        CommonScale alone(project, conversion);
         host.progressStart(criteria);
         for (int c = 1; c <= criteria; ++c) {
             for (int k = 1; k <= n; ++k) {
-                const double v = project.AlternativeValue(considered[static_cast<std::size_t>(k - 1)], c);
-                const double p = scale.CommonScalePreference(c, v);
+                const int ordinal = considered[static_cast<std::size_t>(k - 1)];
+                double p;
+                if (shared) {
+                    bool notFound = false;
+                    p = scale.cellPreference(ordinal, c, notFound);
+                    NotFound = notFound;
+                } else {
+                    p = alone.CommonScalePreference(c, project.AlternativeValue(ordinal, c));
+                }
                 if (NotFound) host.algorithmicError();
                 terms[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k - 1)] =
                     static_cast<std::uint8_t>(termOf(p));

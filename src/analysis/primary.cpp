@@ -5,6 +5,7 @@
 #include "runtime/notfound.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "runtime/threadpool.h"
 
 namespace qv {
 
@@ -84,7 +85,23 @@ void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHos
         {" Не все предпочтения равны единице"_cp, "  (альтернатива не является Парето-оптимальной)"_cp},
         {" Все предпочтения равны единице"_cp, "  (альтернатива является Парето-оптимальной)"_cp}};
 
+    // The lookups go ahead over the pool where the run is large enough and
+    // they met nothing that must reach the user in order; else each
+    // preference is looked up where the walk needs it.
+    const int threads = threadsForCells(static_cast<long long>(alternativesCount) * criteriaCount);
     CommonScale scale(project, conversion);
+    const bool shared = threads > 1 && scale.prepareCells(threads, [&host] { host.processEvents(); });
+    CommonScale alone(project, conversion);
+    const auto preference = [&](int m, int l) {
+        if (shared) {
+            bool notFound = false;
+            const double p = scale.cellPreference(m, l, notFound);
+            NotFound = notFound;
+            return p;
+        }
+        return alone.CommonScalePreference(l, project.AlternativeValue(m, l));
+    };
+
     const Tree& list = project.alternatives;
     int m = 1;
     for (const Node* node = list.first(); node; node = list.next(node)) {
@@ -93,7 +110,7 @@ void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHos
 
         PrimaryVerdict verdict;
         for (int l = 1; l <= criteriaCount; ++l) {
-            verdict.include(scale.CommonScalePreference(l, project.AlternativeValue(m, l)));
+            verdict.include(preference(m, l));
             if (NotFound) host.algorithmicError();
         }
         const double sum = verdict.sum;

@@ -58,6 +58,16 @@ std::vector<int> ranksOf(const std::vector<double>& values) {
 
 namespace {
 
+std::vector<int> ordinalsAt(const std::vector<int>& positions, const std::vector<int>& considered);
+
+}  // namespace
+
+std::vector<int> optimalAtCoefficient(const DecisionAnalysis& analysis, double coefficient) {
+    return ordinalsAt(hurwiczOptimalAt(analysis.coefficient.lines, coefficient), analysis.current().considered);
+}
+
+namespace {
+
 std::vector<int> ordinalsAt(const std::vector<int>& positions, const std::vector<int>& considered) {
     std::vector<int> ordinals;
     ordinals.reserve(positions.size());
@@ -186,6 +196,9 @@ void fillSummary(DecisionAnalysis& d, const Project& project, int n) {
             s.degree = o.degrees[at];
             s.linguisticRank = linguisticRanks[at];
         }
+        s.hurwiczOptimal = std::binary_search(o.hurwiczOptimal.begin(), o.hurwiczOptimal.end(), a);
+        s.linguisticOptimal = std::binary_search(o.linguisticOptimal.begin(), o.linguisticOptimal.end(), a);
+        s.dominatedOptimum = s.linguisticOptimal && s.dominated;
     }
 }
 
@@ -213,10 +226,28 @@ void fillGrid(DecisionAnalysis& d) {
         }
 }
 
+// Why the current conversion considers no alternative.
+EmptyReason emptyReason(const DecisionAnalysis& d, int n) {
+    const ConversionOutcome& o = d.current();
+    if (n == 0) return EmptyReason::NoAlternatives;
+    if (d.settings.choice == ConsideredChoice::Pareto && o.pareto.empty()) return EmptyReason::NoPareto;
+    if (d.settings.choice == ConsideredChoice::ParetoAndAverage && o.paretoAndAverage.empty())
+        return EmptyReason::NoAverage;
+    return EmptyReason::PrimaryTextEmpty;
+}
+
 void fillRemarks(DecisionAnalysis& d, const std::vector<int>& raw, int n, int criteria) {
     const ConversionOutcome& o = d.current();
+    if (o.considered.empty()) {
+        DataRemark nothing;
+        nothing.kind = RemarkKind::NothingConsidered;
+        nothing.reason = emptyReason(d, n);
+        d.remarks.push_back(std::move(nothing));
+    }
     for (int c = 0; c < criteria; ++c) {
-        DataRemark outside{RemarkKind::OutOfScale, c + 1, {}, {}};
+        DataRemark outside;
+        outside.kind = RemarkKind::OutOfScale;
+        outside.criterion = c + 1;
         bool aboveZero = false;
         for (int k = 0; k < n; ++k) {
             const int r = raw[static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria) + static_cast<std::size_t>(c)];
@@ -227,16 +258,52 @@ void fillRemarks(DecisionAnalysis& d, const std::vector<int>& raw, int n, int cr
             if (r > 0) aboveZero = true;
         }
         if (!outside.alternatives.empty()) d.remarks.push_back(std::move(outside));
-        if (n > 0 && !aboveZero) d.remarks.push_back({RemarkKind::NothingAboveZero, c + 1, {}, {}});
+        if (n > 0 && !aboveZero) {
+            DataRemark nothing;
+            nothing.kind = RemarkKind::NothingAboveZero;
+            nothing.criterion = c + 1;
+            d.remarks.push_back(std::move(nothing));
+        }
         if (o.considered.size() >= 2) {
             const double first = o.preferences.at(o.considered.front() - 1, c);
             const bool same = std::all_of(o.considered.begin(), o.considered.end(),
                                           [&](int a) { return o.preferences.at(a - 1, c) == first; });
-            if (same) d.remarks.push_back({RemarkKind::SameForAll, c + 1, {}, {}});
+            if (same) {
+                DataRemark remark;
+                remark.kind = RemarkKind::SameForAll;
+                remark.criterion = c + 1;
+                remark.value = first;
+                remark.weighted = d.settings.useImportance && !d.importances.empty()
+                                      ? weightedPreference(d.importances[static_cast<std::size_t>(c)], first)
+                                      : first;
+                d.remarks.push_back(std::move(remark));
+            }
         }
-        if (d.settings.useImportance && !d.importances.empty() && d.importances[static_cast<std::size_t>(c)] == 0)
-            d.remarks.push_back({RemarkKind::ZeroImportance, c + 1, {}, {}});
+        if (d.settings.useImportance && !d.importances.empty() && d.importances[static_cast<std::size_t>(c)] == 0) {
+            DataRemark zero;
+            zero.kind = RemarkKind::ZeroImportance;
+            zero.criterion = c + 1;
+            d.remarks.push_back(std::move(zero));
+        }
     }
+
+    // A minimum of 0 (or -0) leaves c x 0 out of the estimate exactly.
+    DataRemark zeroMinimum;
+    zeroMinimum.kind = RemarkKind::MinimumZero;
+    zeroMinimum.count = static_cast<int>(o.considered.size());
+    for (std::size_t k = 0; k < o.ranges.size(); ++k)
+        if (o.ranges[k].minimum == 0.0) zeroMinimum.alternatives.push_back(o.considered[k]);
+    if (2 * zeroMinimum.alternatives.size() > o.considered.size()) d.remarks.push_back(std::move(zeroMinimum));
+
+    DataRemark dominated;
+    dominated.kind = RemarkKind::DominatedOptimum;
+    for (const int a : o.linguisticOptimal) {
+        const AlternativeSummary& s = d.summary[static_cast<std::size_t>(a - 1)];
+        if (!s.dominatedOptimum) continue;
+        dominated.alternatives.push_back(a);
+        dominated.others.push_back(s.dominatedBy);
+    }
+    if (!dominated.alternatives.empty()) d.remarks.push_back(std::move(dominated));
 }
 
 }  // namespace

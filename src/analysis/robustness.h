@@ -93,6 +93,11 @@ struct AlternativeSummary {
     int hurwiczRank = 0;             // 1 = best; equal estimates share a rank; 0: not rated
     std::optional<double> degree;    // linguistic
     int linguisticRank = 0;
+    bool hurwiczOptimal = false;     // named optimal by the Hurwicz run at the current coefficient
+    bool linguisticOptimal = false;  // named optimal by the linguistic run
+    // Named optimal by the linguistic run although `dominatedBy` is at least
+    // as good on every criterion and better on one.
+    bool dominatedOptimum = false;
 };
 
 enum class Method { Primary, Hurwicz, Linguistic };
@@ -120,16 +125,46 @@ struct CoefficientAnalysis {
 
 enum class RemarkKind {
     OutOfScale,        // a raw preference outside 0..100 at the listed alternatives
-    NothingAboveZero,  // every raw preference <= 0: the conversion by the highest value has no scale
-    SameForAll,        // every considered alternative has the same common-scale preference
-    ZeroImportance,    // importance 0 while importance is used
+    NothingAboveZero,  // every raw preference <= 0: the conversion by the highest value gives 0 to all
+    // Every considered alternative has the same common-scale preference
+    // `value` (weighted: `weighted`) on the criterion: each one's Hurwicz
+    // minimum is at most it and its maximum at least it; with `value` 1
+    // every one of them is in the Pareto set.
+    SameForAll,
+    // Importance 0 while importance is used: the criterion's weighted
+    // preference is 0 for every alternative, so the alternatives' values on
+    // it leave the Hurwicz estimates as they are, and every alternative's
+    // weighted minimum is at most 0.
+    ZeroImportance,
+    // More than half of the considered alternatives (`alternatives`, of
+    // `count`) have the (weighted) minimum 0: the Hurwicz estimate of each
+    // is (1 - coefficient) x maximum, whatever the other preferences are.
+    MinimumZero,
+    // The linguistic run names `alternatives` optimal, though the considered
+    // alternatives `others` (parallel) dominate them.
+    DominatedOptimum,
+    // No alternative is considered, for `reason`.
+    NothingConsidered,
+};
+
+// Why no alternative is considered.
+enum class EmptyReason {
+    NoAlternatives,    // the list of alternatives is empty
+    NoPareto,          // no alternative has the preference 1 on any criterion
+    NoAverage,         // no alternative's sum of preferences is 1 or more
+    PrimaryTextEmpty,  // the sets exist, but the primary-analysis text names none (not run, or stale)
 };
 
 struct DataRemark {
     RemarkKind kind = RemarkKind::OutOfScale;
     int criterion = 0;              // 1-based
-    std::vector<int> alternatives;  // ordinals (OutOfScale)
-    std::vector<int> rawPreferences;  // parallel to `alternatives`
+    std::vector<int> alternatives;  // ordinals (OutOfScale, MinimumZero, DominatedOptimum)
+    std::vector<int> rawPreferences;  // parallel to `alternatives` (OutOfScale)
+    std::vector<int> others;          // parallel to `alternatives`: the dominators (DominatedOptimum)
+    double value = 0.0;     // the common-scale preference (SameForAll)
+    double weighted = 0.0;  // the same weighted by the importance, when it is used (SameForAll)
+    int count = 0;          // the number of considered alternatives (MinimumZero)
+    EmptyReason reason = EmptyReason::NoAlternatives;  // NothingConsidered
 };
 
 struct DecisionAnalysis {
@@ -156,6 +191,11 @@ struct DecisionAnalysis {
 // methods; a failed lookup is reported to the host once.
 DecisionAnalysis analyseDecision(const Project& project, const AnalysisSettings& settings,
                                  const std::vector<std::string>& primaryText, MethodHost& host);
+
+// The optimal set (ordinals) a Hurwicz run under the current conversion
+// names at `coefficient`, from the analysis' own lines: for the charts'
+// highlighted alternatives at any coefficient.
+std::vector<int> optimalAtCoefficient(const DecisionAnalysis& analysis, double coefficient);
 
 // Dominance among the rows of `preferences` listed in `rows` (0-based):
 // for each listed row, the first listed row (in list order) that dominates

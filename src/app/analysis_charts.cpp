@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/coefficient_table.h"
 #include "app/analysis_texts.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
@@ -34,6 +35,10 @@ void widen(double& lo, double& hi, double value) {
     hi = std::max(hi, value);
 }
 
+// Room above the highest value, so that a line at the maximum does not lie
+// on the plot's frame.
+double withHeadroom(double lo, double hi) { return hi + (hi - lo) * 0.05; }
+
 bool contains(const std::vector<int>& sorted, int value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
@@ -54,9 +59,9 @@ std::vector<SeriesStyle> seriesStyles(std::size_t count, const std::vector<int>&
     for (std::size_t k = 0; k < count; ++k) {
         const bool lit = contains(highlighted, static_cast<int>(k));
         if (few) {
-            styles[k] = {next++, Emphasis::Normal, true};
+            styles[k] = {next++, lit ? Emphasis::Bold : Emphasis::Normal, true};
         } else if (lit && static_cast<std::size_t>(next) < kDistinctSeries) {
-            styles[k] = {next++, Emphasis::Normal, true};
+            styles[k] = {next++, Emphasis::Bold, true};
         } else {
             styles[k] = {ChartGrey, lit ? Emphasis::Normal : Emphasis::Faint, false};
         }
@@ -117,7 +122,24 @@ std::vector<QPointF> envelopePoints(const DecisionAnalysis& analysis) {
     return points;
 }
 
-Chart coefficientChart(const DecisionAnalysis& analysis) {
+std::vector<int> highlightedLines(const DecisionAnalysis& analysis, std::optional<double> coefficient,
+                                  const std::vector<int>& selectedOrdinals) {
+    const std::vector<HurwiczRange>& lines = analysis.coefficient.lines;
+    std::vector<int> lit;
+    if (coefficient) lit = hurwiczOptimalAt(lines, *coefficient);
+    for (const int ordinal : selectedOrdinals)
+        if (const int line = lineOf(analysis, ordinal); line >= 0) lit.push_back(line);
+    if (!coefficient && selectedOrdinals.empty()) {
+        lit = everOptimal(analysis);
+        if (lit.size() > kDistinctSeries) lit.clear();
+    }
+    std::sort(lit.begin(), lit.end());
+    lit.erase(std::unique(lit.begin(), lit.end()), lit.end());
+    return lit;
+}
+
+Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> coefficient,
+                       const std::vector<int>& selectedOrdinals) {
     Chart c;
     c.title = ui("Оценки альтернатив по методу Гурвица в зависимости от коэффициента");
     const std::vector<HurwiczRange>& lines = analysis.coefficient.lines;
@@ -129,18 +151,24 @@ Chart coefficientChart(const DecisionAnalysis& analysis) {
     }
     if (hi <= lo) hi = lo + 1.0;
     c.x = {ui("Коэффициент Гурвица"), 0.0, 1.0, {}};
-    c.y = {ui("Оценка"), lo, hi, {}};
+    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
 
-    const std::vector<SeriesStyle> styles = seriesStyles(lines.size(), everOptimal(analysis));
+    const std::vector<int> lit = highlightedLines(analysis, coefficient, selectedOrdinals);
+    const std::vector<SeriesStyle> styles = seriesStyles(lines.size(), lit);
     c.lines.reserve(lines.size() + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         c.lines.push_back({{{0.0, lines[k].maximum}, {1.0, lines[k].minimum}}, styles[k].colour, styles[k].emphasis});
         if (styles[k].inLegend && k < considered.size())
-            c.legend.push_back({alternativeName(analysis, considered[k]), styles[k].colour, Emphasis::Normal});
+            c.legend.push_back({alternativeName(analysis, considered[k]), styles[k].colour, styles[k].emphasis});
     }
-    if (lines.size() > kDistinctSeries) c.legend.push_back({ui("Остальные альтернативы"), ChartGrey, Emphasis::Faint});
-    c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Bold});
-    c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Bold});
+    if (lines.size() > kDistinctSeries) {
+        if (lit.size() > kDistinctSeries)
+            c.legend.push_back({ui("Ещё оптимальные: ") + QString::number(lit.size() - kDistinctSeries), ChartGrey,
+                                Emphasis::Normal});
+        c.legend.push_back({ui("Остальные альтернативы"), ChartGrey, Emphasis::Faint});
+    }
+    c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Normal});
+    c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Normal});
 
     // The switch points: all of them when few, else those between intervals
     // wide enough to be seen.
@@ -159,17 +187,38 @@ Chart coefficientChart(const DecisionAnalysis& analysis) {
     return c;
 }
 
+std::vector<std::size_t> stabilityOrder(const DecisionAnalysis& analysis) {
+    std::vector<std::size_t> order;
+    if (!analysis.importance) return order;
+    const auto& criteria = analysis.importance->criteria;
+    for (std::size_t k = 0; k < criteria.size(); ++k) order.push_back(k);
+    const std::optional<int> critical = analysis.importance->critical;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool aCritical = critical && static_cast<std::size_t>(*critical) == a;
+        const bool bCritical = critical && static_cast<std::size_t>(*critical) == b;
+        if (aCritical != bCritical) return aCritical;
+        const std::optional<int>& x = criteria[a].smallestChange;
+        const std::optional<int>& y = criteria[b].smallestChange;
+        if (x.has_value() != y.has_value()) return x.has_value();
+        return x && *x < *y;
+    });
+    return order;
+}
+
 Chart stabilityChart(const DecisionAnalysis& analysis) {
     Chart c;
-    c.title = ui("Важность критерия, при которой оптимальный набор не меняется (остальные неизменны)");
+    c.title = ui("Важность критерия, при которой оптимальный набор не меняется (остальные неизменны); "
+                 "сверху — самый чувствительный");
     c.x = {ui("Важность"), 0.0, 100.0, {}};
     c.y.title = ui("Критерий");
     if (!analysis.importance) return c;
     const auto& criteria = analysis.importance->criteria;
     const std::optional<int> critical = analysis.importance->critical;
-    for (std::size_t k = 0; k < criteria.size(); ++k) {
+    for (const std::size_t k : stabilityOrder(analysis)) {
         c.y.categories << criterionCategory(analysis, k, 22);
         ChartIntervalRow row;
+        // The bar: the importances around the current one that keep the
+        // optimum; other runs further off that keep it too, beside it.
         for (const auto& [first, last] : criteria[k].sameRuns) row.runs.emplace_back(first, last);
         row.current = criteria[k].importance;
         row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;
@@ -189,16 +238,13 @@ Chart whatIfChart(const DecisionAnalysis& analysis, int criterion, const std::ve
     double lo = 0.0, hi = 0.0;
     for (const double v : sweep) widen(lo, hi, v);
     if (hi <= lo) hi = lo + 1.0;
-    c.y = {ui("Оценка"), lo, hi, {}};
+    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
     if (sweep.size() != n * kImportanceSteps || criterion < 0 || criterion >= analysis.whatIf.criteria()) return c;
 
-    // The alternatives optimal at some importance stand out.
+    // The alternatives optimal with the importances as they are stand out.
     std::vector<int> optimal;
-    if (analysis.importance && static_cast<std::size_t>(criterion) < analysis.importance->criteria.size())
-        for (const auto& set : analysis.importance->criteria[static_cast<std::size_t>(criterion)].sets)
-            optimal.insert(optimal.end(), set.begin(), set.end());
+    if (analysis.importance) optimal = analysis.importance->currentSet;
     std::sort(optimal.begin(), optimal.end());
-    optimal.erase(std::unique(optimal.begin(), optimal.end()), optimal.end());
 
     const std::vector<int>& considered = analysis.current().considered;
     const std::vector<SeriesStyle> styles = seriesStyles(n, optimal);
@@ -244,9 +290,23 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
     c.x.title = ui("Критерии");
     double lo = 0.0, hi = 1.0;
     for (const double v : p.values) widen(lo, hi, v);
-    c.y = {ui("Предпочтение"), lo, hi, {}};
+    c.y = {ui("Предпочтение"), lo, withHeadroom(lo, hi), {}};
 
-    const std::vector<int> optimal = highlightedOrdinals(analysis);
+    // A method that names every considered alternative picks none out.
+    const ConversionOutcome& o = analysis.current();
+    auto tiedForAll = [&](const std::vector<int>& named) {
+        return named.size() > 1 && named.size() == o.considered.size();
+    };
+    const bool hurwiczTied = tiedForAll(o.hurwiczOptimal), degreesTied = tiedForAll(o.linguisticOptimal);
+    if (degreesTied)
+        c.title += ui(" — степени предпочтительности всех %1 рассматриваемых альтернатив равны").arg(o.considered.size());
+    if (hurwiczTied)
+        c.title += ui(" — оценки Гурвица всех %1 рассматриваемых альтернатив равны").arg(o.considered.size());
+    std::vector<int> optimal;
+    if (!hurwiczTied) optimal = o.hurwiczOptimal;
+    if (!degreesTied) optimal.insert(optimal.end(), o.linguisticOptimal.begin(), o.linguisticOptimal.end());
+    std::sort(optimal.begin(), optimal.end());
+    optimal.erase(std::unique(optimal.begin(), optimal.end()), optimal.end());
     std::vector<int> selected = selectedOrdinals;
     std::sort(selected.begin(), selected.end());
     c.lines.reserve(static_cast<std::size_t>(p.rows));
@@ -264,11 +324,12 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
         const bool isSelected = contains(selected, r + 1);
         if (isOptimal || isSelected) {
             line.colour = kSelectedColours[nextColour++ % std::size(kSelectedColours)];
-            line.emphasis = isOptimal ? Emphasis::Bold : Emphasis::Normal;
+            // Bold strokes cost much more than thin ones: the first few of
+            // the optimal are bold, any more in their colours only.
+            line.emphasis = isOptimal && nextColour <= kDistinctSeries ? Emphasis::Bold : Emphasis::Normal;
             if (c.legend.size() < kDistinctSeries) {
-                const ConversionOutcome& o = analysis.current();
-                const bool byHurwicz = contains(o.hurwiczOptimal, r + 1);
-                const bool byDegree = contains(o.linguisticOptimal, r + 1);
+                const bool byHurwicz = !hurwiczTied && contains(o.hurwiczOptimal, r + 1);
+                const bool byDegree = !degreesTied && contains(o.linguisticOptimal, r + 1);
                 const QString why = byHurwicz && byDegree ? ui(" (оптимальна)")
                                     : byHurwicz           ? ui(" (оптимальна по Гурвицу)")
                                     : byDegree            ? ui(" (наибольшая степень)")

@@ -2,6 +2,7 @@
 // plain chart data: the same data paints the window, a PNG and a PDF.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "analysis/robustness.h"
@@ -15,14 +16,31 @@ constexpr std::size_t kDistinctSeries = 10;
 
 // One line per considered alternative over the coefficient 0..1, the upper
 // envelope bold, the points where the optimum changes labelled, a marker at
-// the current coefficient.
-Chart coefficientChart(const DecisionAnalysis& analysis);
+// the current coefficient. Highlighted: the alternatives a run names at
+// `coefficient` and the `selectedOrdinals` (of the intervals the user
+// selects); without either, those optimal somewhere when they are few.
+Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> coefficient,
+                       const std::vector<int>& selectedOrdinals = {});
+inline Chart coefficientChart(const DecisionAnalysis& analysis) {
+    return coefficientChart(analysis, analysis.settings.coefficient);
+}
+
+// The lines (positions among the considered alternatives, ascending) the
+// coefficient chart highlights.
+std::vector<int> highlightedLines(const DecisionAnalysis& analysis, std::optional<double> coefficient,
+                                  const std::vector<int>& selectedOrdinals);
+
+// The order of the stability chart's rows: the criteria (0-based) from the
+// one whose smallest change alters the optimum soonest (the critical one
+// first), those no importance changes last.
+std::vector<std::size_t> stabilityOrder(const DecisionAnalysis& analysis);
 
 // The envelope's corners: at each end of each interval of the table.
 std::vector<QPointF> envelopePoints(const DecisionAnalysis& analysis);
 
-// Interval bars per criterion: the importances 0..100 that keep the optimal
-// set, the current importance marked, the critical criterion in red.
+// A tornado of interval bars, one per criterion in stabilityOrder: the
+// importances 0..100 that keep the optimal set, the current importance
+// marked, the critical criterion in red.
 Chart stabilityChart(const DecisionAnalysis& analysis);
 
 // Every considered alternative's estimate against one criterion's (0-based)
@@ -33,7 +51,9 @@ Chart whatIfChart(const DecisionAnalysis& analysis, int criterion, const std::ve
 ChartMarker triedImportanceMarker(int importance);
 
 // Profiles: every alternative's common-scale preferences across the
-// criteria; the optimal (bold) and the selected (coloured) stand out.
+// criteria; the optimal (bold) and the selected (coloured) stand out. A
+// method naming every considered alternative (all tied) highlights none of
+// them: the chart says so instead.
 Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& selectedOrdinals);
 // The alternatives optimal by the Hurwicz or the linguistic method now.
 std::vector<int> highlightedOrdinals(const DecisionAnalysis& analysis);

@@ -3,6 +3,7 @@
 // window as a method run is, then shown in its own modal window. Nothing of
 // the page (the lists, the marks, the result windows, the report) changes.
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -15,10 +16,16 @@
 #include "app/method_runs.h"
 #include "app/result_windows.h"
 #include "platform/boxes.h"
+#include "platform/text_edge.h"
 
 namespace qv {
 
 namespace {
+
+// A list's file name, or the name an unsaved list is saved under.
+QString listName(const QString& file, const char* noname) {
+    return file.isEmpty() ? QString::fromLatin1(noname) : QFileInfo(file).fileName();
+}
 
 AnalysisSettings settingsOf(const TForm1& form) {
     AnalysisSettings s;
@@ -48,6 +55,11 @@ void TForm1::Button14Click() {
         throw;
     }
     CalcBox->close();
+    window->setListNames(listName(criteriaFile, "Noname.dmf"), listName(alternativesFile, "Noname.dma"));
+    window->setProgressWindow(CalcBox);
+    // The coefficient tried in the window goes to the page as typed; the
+    // Hurwicz run stays the user's to start.
+    window->OnApplyCoefficient = [this](const QString& typed) { Edit6->SetText(fromQString(typed)); };
     window->exec();
 }
 

@@ -16,31 +16,84 @@ namespace qv {
 
 using namespace literals;
 
+namespace {
+
+// `value` with `digits` significant digits (none: every digit it takes to
+// read back as the same double), in the program's notation.
+std::string numberWithDigits(double value, std::optional<int> digits) {
+    if (!std::isfinite(value)) return floatToStr(value);
+    return digits ? floatToStrDigits(value, *digits) : exactNumberText(value);
+}
+
+void showWithDigits(AnalysisCell& cell, std::optional<int> digits) {
+    const double v = *cell.number;
+    cell.text = numberWithDigits(v, digits);
+    const std::optional<double> back = tryStrToFloat(cell.text);
+    cell.approximate = std::isfinite(v) && !(back && *back == v);
+}
+
+}  // namespace
+
 AnalysisCell textCell(std::string text) { return {std::move(text), std::nullopt, false}; }
 
-AnalysisCell numberCell(double value) { return {floatToStr(value), value, false}; }
+AnalysisCell numberCell(double value) {
+    AnalysisCell cell{{}, value, false};
+    cell.isNumber = true;
+    showWithDigits(cell, kReadableDigits);
+    return cell;
+}
 
-AnalysisCell integerCell(long long value) { return {intToStr(value), static_cast<double>(value), false}; }
+AnalysisCell integerCell(long long value) {
+    AnalysisCell cell{intToStr(value), static_cast<double>(value), false};
+    cell.isNumber = true;
+    return cell;
+}
 
-CsvTable AnalysisTable::toCsv() const {
+void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits) {
+    std::vector<AnalysisCell*> cells;
+    std::vector<double> values;
+    for (auto& row : table.rows) {
+        if (column >= row.size() || !row[column].isNumber || !row[column].number) continue;
+        cells.push_back(&row[column]);
+        values.push_back(*row[column].number);
+    }
+    const std::vector<ReadableNumber> texts = readableColumn(values, minimumDigits);
+    for (std::size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
+        cells[k]->text = texts[k].text;
+        // Any rounding is marked, not only where a neighbour reads alike:
+        // the exact double is a tool tip away.
+        const std::optional<double> back = tryStrToFloat(texts[k].text);
+        cells[k]->approximate = std::isfinite(values[k]) && !(back && *back == values[k]);
+    }
+}
+
+CsvTable AnalysisTable::toCsv(const std::vector<std::vector<std::string>>& context, const std::vector<int>& order) const {
     CsvTable csv;
-    csv.header = header;
-    csv.rows.reserve(rows.size());
-    for (const auto& row : rows) {
+    for (const auto& line : context) csv.rows.emplace_back(line.begin(), line.end());
+    if (!context.empty()) csv.rows.emplace_back();
+    csv.rows.emplace_back(header.begin(), header.end());
+    csv.rows.reserve(csv.rows.size() + rows.size());
+    auto write = [&](const std::vector<AnalysisCell>& row) {
         std::vector<CsvCell> out;
         out.reserve(row.size());
         for (const AnalysisCell& cell : row) {
-            if (cell.number && std::isfinite(*cell.number) && cell.text == floatToStr(*cell.number)) {
+            if (cell.isNumber && cell.number && std::isfinite(*cell.number)) {
                 const double v = *cell.number;
                 if (v == std::trunc(v) && std::fabs(v) < 1e15)
                     out.emplace_back(static_cast<long long>(v));
                 else
-                    out.emplace_back(v);
+                    out.emplace_back(CsvNumberText{numberWithDigits(v, std::nullopt)});
             } else {
-                out.emplace_back(cell.text);
+                out.emplace_back(cell.full.empty() ? cell.text : cell.full);
             }
         }
         csv.rows.push_back(std::move(out));
+    };
+    if (order.size() == rows.size()) {
+        for (const int r : order)
+            if (r >= 0 && static_cast<std::size_t>(r) < rows.size()) write(rows[static_cast<std::size_t>(r)]);
+    } else {
+        for (const auto& row : rows) write(row);
     }
     return csv;
 }
@@ -52,7 +105,13 @@ std::string yesNo(bool yes) { return yes ? "да"_cp : "нет"_cp; }
 AnalysisCell dominanceCell(const AlternativeSummary& s) {
     if (!s.considered) return textCell("не рассматривается"_cp);
     if (!s.dominated) return {"недоминируемая"_cp, 0.0, false};
-    return {"доминируется № "_cp + intToStr(s.dominatedBy), static_cast<double>(s.dominatedBy), false};
+    AnalysisCell cell{"доминируется № "_cp + intToStr(s.dominatedBy), static_cast<double>(s.dominatedBy), false};
+    // The linguistic run names it optimal all the same: flagged.
+    if (s.dominatedOptimum) {
+        cell.text += ", но оптимальна по степени предпочтительности"_cp;
+        cell.highlighted = true;
+    }
+    return cell;
 }
 
 std::string intervalNote(const CoefficientInterval& interval) {
@@ -63,14 +122,21 @@ std::string intervalNote(const CoefficientInterval& interval) {
 
 std::vector<AnalysisCell> intervalRow(const DecisionAnalysis& analysis, double from, double to,
                                       const std::vector<int>& ordinals, std::string note) {
-    return {{exactNumberText(from), from, false},
-            {exactNumberText(to), to, false},
-            textCell(alternativesText(analysis, ordinals, 20)),
-            textCell(std::move(note))};
+    AnalysisCell optimal = textCell(alternativesText(analysis, ordinals, 20));
+    if (ordinals.size() > 20) optimal.full = alternativesText(analysis, ordinals, ordinals.size());
+    AnalysisCell lower = numberCell(from), upper = numberCell(to);
+    return {std::move(optimal), std::move(lower), std::move(upper), textCell(std::move(note))};
 }
 
 std::vector<std::string> coefficientHeader() {
-    return {"От"_cp, "До"_cp, "Оптимальные альтернативы"_cp, "Примечание"_cp};
+    return {"Оптимальные альтернативы"_cp, "От"_cp, "До"_cp, "Примечание"_cp};
+}
+
+// The bounds' columns readable, each to the digits that tell its rows apart.
+AnalysisTable withReadableBounds(AnalysisTable t) {
+    readableNumbers(t, 1, 1);
+    readableNumbers(t, 2, 1);
+    return t;
 }
 
 }  // namespace
@@ -101,6 +167,8 @@ AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
         row.push_back(s.linguisticRank > 0 ? integerCell(s.linguisticRank) : textCell({}));
         t.rows.push_back(std::move(row));
     }
+    readableNumbers(t, 5, 3);
+    readableNumbers(t, 7, 3);
     return t;
 }
 
@@ -116,6 +184,7 @@ AnalysisTable gridTable(const DecisionAnalysis& analysis) {
             const GridCell& g = analysis.grid.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(m)];
             AnalysisCell cell = textCell(g.available ? alternativesText(analysis, g.optimal, 5)
                                                      : "коэффициент не задан"_cp);
+            if (g.available && g.optimal.size() > 5) cell.full = alternativesText(analysis, g.optimal, g.optimal.size());
             cell.highlighted = !g.agrees;
             row.push_back(std::move(cell));
         }
@@ -129,7 +198,7 @@ AnalysisTable coefficientTable(const DecisionAnalysis& analysis) {
     t.header = coefficientHeader();
     for (const CoefficientInterval& i : analysis.coefficient.intervals)
         t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
-    return t;
+    return withReadableBounds(std::move(t));
 }
 
 AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow, std::size_t fewRows) {
@@ -157,7 +226,7 @@ AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double n
         t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
         ++k;
     }
-    return t;
+    return withReadableBounds(std::move(t));
 }
 
 AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
@@ -176,6 +245,32 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
     return t;
 }
 
+AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
+    AnalysisTable t;
+    t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Ближайшая важность, при которой альтернатива оптимальна"_cp,
+                "Изменение"_cp};
+    if (!analysis.importance || position < 0 || position >= analysis.whatIf.alternatives()) return t;
+    const std::vector<std::optional<ImportanceToWin>> wins = importanceToWin(analysis.whatIf, position);
+    const std::vector<int>& importances = analysis.whatIf.importances();
+    for (std::size_t c = 0; c < wins.size() && c < importances.size(); ++c) {
+        const int now = importances[c];
+        std::vector<AnalysisCell> row{integerCell(static_cast<long long>(c + 1)),
+                                      textCell(c < analysis.criterionNames.size() ? analysis.criterionNames[c] : std::string()),
+                                      integerCell(now)};
+        if (const auto& win = wins[c]) {
+            row.push_back(integerCell(win->importance));
+            AnalysisCell change = integerCell(win->importance - now);
+            if (win->importance > now) change.text = "+" + change.text;
+            row.push_back(std::move(change));
+        } else {
+            row.push_back(textCell("нет"_cp));
+            row.push_back(textCell({}));
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 AnalysisTable profileTable(const DecisionAnalysis& analysis) {
     AnalysisTable t;
     t.header = {"№"_cp, "Альтернатива"_cp};
@@ -186,6 +281,7 @@ AnalysisTable profileTable(const DecisionAnalysis& analysis) {
         for (int c = 0; c < p.columns; ++c) row.push_back(numberCell(p.at(r, c)));
         t.rows.push_back(std::move(row));
     }
+    for (int c = 0; c < p.columns; ++c) readableNumbers(t, static_cast<std::size_t>(c) + 2, 3);
     return t;
 }
 
@@ -197,6 +293,7 @@ AnalysisTable degreeTable(const DecisionAnalysis& analysis) {
         t.rows.push_back({integerCell(s.ordinal), textCell(trim(s.name)), numberCell(*s.degree),
                           integerCell(s.linguisticRank)});
     }
+    readableNumbers(t, 2, 3);
     return t;
 }
 
@@ -232,8 +329,10 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const {
     if (!c) return {};
     switch (role) {
     case Qt::DisplayRole:
+        return c->approximate ? QChar(0x2248) + toQString(c->text) : toQString(c->text);
     case Qt::ToolTipRole:
-        return toQString(c->text);
+        if (c->isNumber && c->number) return toQString(numberWithDigits(*c->number, std::nullopt));
+        return toQString(c->full.empty() ? c->text : c->full);
     case Qt::UserRole:
         return c->number ? QVariant(*c->number) : QVariant(toQString(c->text));
     case Qt::BackgroundRole:

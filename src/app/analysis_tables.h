@@ -16,16 +16,25 @@ namespace qv {
 
 struct AnalysisCell {
     std::string text;              // CP1251, as shown
-    std::optional<double> number;  // set: the cell sorts by it (and is written as a number when `text` says it)
+    std::optional<double> number;  // set: the cell sorts by it
     bool highlighted = false;
+    // The cell stands for its number: a file gets the number to its last
+    // digit, the screen a readable form of it (see readableNumbers).
+    bool isNumber = false;
+    bool approximate = false;  // the shown number is rounded: "≈" before it
+    // The whole text where `text` is shortened for the screen (CP1251); the
+    // tool tip and the files carry it. Empty: `text` is whole.
+    std::string full;
 };
 
 struct AnalysisTable {
     std::vector<std::string> header;  // CP1251
     std::vector<std::vector<AnalysisCell>> rows;
-    // Cells with a number written as floatToStr writes it become numbers,
-    // the rest texts.
-    CsvTable toCsv() const;
+    // Exact and whole: numbers to their last digit, texts unshortened,
+    // after the lines of `context` and an empty line. `order`: the rows in
+    // the order shown (indices into `rows`); empty: as they are.
+    CsvTable toCsv(const std::vector<std::vector<std::string>>& context = {},
+                   const std::vector<int>& order = {}) const;
 };
 
 // Cell makers.
@@ -33,16 +42,23 @@ AnalysisCell textCell(std::string text);
 AnalysisCell numberCell(double value);
 AnalysisCell integerCell(long long value);
 
+// The shown texts of a column of numbers (readableColumn): the fewest
+// significant digits from `minimumDigits` up to six that tell neighbouring
+// rows apart; a rounded number is marked approximate.
+void readableNumbers(AnalysisTable& table, std::size_t column, int minimumDigits);
+
 // One row per alternative of the list: number, name, the Pareto sets,
 // dominance, the Hurwicz estimate and rank, the degree and rank.
 AnalysisTable summaryTable(const DecisionAnalysis& analysis);
 
 // Conversion (rows) x method (columns): the optimal alternatives, the cells
-// that disagree with the current conversion highlighted.
+// that disagree with the current conversion highlighted. A long list is
+// shortened on the screen only.
 AnalysisTable gridTable(const DecisionAnalysis& analysis);
 
 // Interval of the coefficient -> optimal alternatives, one row per interval
-// exactly as the table of the core gives it.
+// exactly as the table of the core gives it; the optimal alternatives first,
+// the bounds after them.
 AnalysisTable coefficientTable(const DecisionAnalysis& analysis);
 // The same for reading when there are many rows: runs of neighbouring
 // intervals narrower than `narrow` are put together in one row naming every
@@ -53,6 +69,12 @@ AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double n
 // Per criterion: its importance, the importances that keep the optimum, the
 // smallest change that alters it. Empty without the importance analysis.
 AnalysisTable stabilityTable(const DecisionAnalysis& analysis);
+
+// For a considered alternative (its position among the lines) that is not
+// optimal now: per criterion, the nearest importance 0..100 at which a run,
+// that importance alone changed, names it optimal, and the change; "нет"
+// where none does. Empty without the importance analysis.
+AnalysisTable targetTable(const DecisionAnalysis& analysis, int position);
 
 // Common-scale preferences of every alternative on every criterion (the
 // current conversion), and the linguistic degrees of the considered ones.

@@ -79,6 +79,31 @@ std::string gridVerdictText(const DecisionAnalysis& analysis) {
     return "Рекомендация зависит от метода перевода шкал: выделенные ячейки расходятся с ответом при текущем методе."_cp;
 }
 
+std::string nothingConsideredText(const DecisionAnalysis& analysis) {
+    const std::string lead = "ни одна альтернатива не рассматривается: "_cp;
+    EmptyReason reason = EmptyReason::NoAlternatives;
+    if (!analysis.summary.empty()) {
+        reason = EmptyReason::PrimaryTextEmpty;
+        for (const DataRemark& remark : analysis.remarks)
+            if (remark.kind == RemarkKind::NothingConsidered) reason = remark.reason;
+    }
+    switch (reason) {
+    case EmptyReason::NoAlternatives:
+        return lead + "список альтернатив пуст"_cp;
+    case EmptyReason::NoPareto:
+        return lead + "множество Парето пусто — ни у одной альтернативы нет предпочтения 1 ни по одному критерию"_cp;
+    case EmptyReason::NoAverage:
+        return lead +
+               "множество Парето и средних альтернатив пусто — ни у одной альтернативы сумма предпочтений по "
+               "критериям не достигает 1"_cp;
+    case EmptyReason::PrimaryTextEmpty:
+        break;
+    }
+    return lead +
+           "в тексте первичного анализа выбранное множество пусто (анализ не выполнен или выполнен для прежних "
+           "списков), выполните первичный анализ заново"_cp;
+}
+
 namespace {
 
 // "1 (4200), 4 (-5)": at most twenty alternatives with their raw preferences.
@@ -105,17 +130,50 @@ std::string remarkText(const DecisionAnalysis& analysis, const DataRemark& remar
     case RemarkKind::NothingAboveZero:
         return "Все предпочтения по критерию "_cp + criterion +
                " не больше 0: при переводе делением на максимальное значение по нему у всех альтернатив 0."_cp;
-    case RemarkKind::SameForAll:
-        return "У всех рассматриваемых альтернатив одинаковое предпочтение по критерию "_cp + criterion +
-               ": он не влияет ни на один результат."_cp;
+    case RemarkKind::SameForAll: {
+        const bool weighted = analysis.settings.useImportance;
+        const std::string bound = floatToStr(remark.weighted);
+        std::string text = "У всех рассматриваемых альтернатив одинаковое предпочтение по критерию "_cp + criterion +
+                           " (в общей шкале "_cp + floatToStr(remark.value) +
+                           (weighted ? ", с учётом важности "_cp + bound : std::string()) +
+                           "): поэтому в методе Гурвица минимальное "_cp + (weighted ? "взвешенное "_cp : std::string()) +
+                           "предпочтение каждой не больше "_cp + bound + ", а максимальное не меньше "_cp + bound + ".";
+        if (remark.value == 1.0) text += " Все они входят в множество Парето."_cp;
+        return text;
+    }
     case RemarkKind::ZeroImportance:
         return "Важность критерия "_cp + criterion +
-               " равна 0: при учёте важности он не влияет на расчёт методом Гурвица."_cp;
+               " равна 0: при учёте важности его взвешенное предпочтение у всех альтернатив равно 0, поэтому значения "
+               "альтернатив по нему не меняют оценок метода Гурвица, а минимальное взвешенное предпочтение каждой "
+               "альтернативы не больше 0."_cp;
+    case RemarkKind::MinimumZero: {
+        const bool weighted = analysis.settings.useImportance;
+        return "У "_cp + intToStr(static_cast<long long>(remark.alternatives.size())) + " из "_cp +
+               intToStr(remark.count) + " рассматриваемых альтернатив минимальное "_cp +
+               (weighted ? "взвешенное "_cp : std::string()) +
+               "предпочтение равно 0: оценка Гурвица каждой из них равна (1 - коэффициент) · максимальное "_cp +
+               (weighted ? "взвешенное "_cp : std::string()) + "предпочтение."_cp;
+    }
+    case RemarkKind::DominatedOptimum: {
+        std::string text =
+            "Метод лингвистических векторных оценок называет оптимальными альтернативы, которые доминирует другая "
+            "рассматриваемая альтернатива (не хуже по всем критериям в общей шкале и лучше хотя бы по одному): "_cp;
+        for (std::size_t k = 0; k < remark.alternatives.size(); ++k) {
+            if (k > 0) text += "; ";
+            text += alternativesText(analysis, {remark.alternatives[k]}) + " — её доминирует "_cp +
+                    alternativesText(analysis, {k < remark.others.size() ? remark.others[k] : 0});
+        }
+        return text + ".";
+    }
+    case RemarkKind::NothingConsidered:
+        // The phrase opens a sentence here: "Ни одна …".
+        return "Н"_cp + nothingConsideredText(analysis).substr(1) + ".";
     }
     return {};
 }
 
 std::string optimalPhrase(const DecisionAnalysis& analysis, const std::vector<int>& ordinals) {
+    if (analysis.current().considered.empty()) return nothingConsideredText(analysis);
     if (ordinals.empty()) return "ни одна альтернатива не оптимальна: все оценки не больше 0"_cp;
     return (ordinals.size() == 1 ? "оптимальна альтернатива "_cp : "оптимальны альтернативы "_cp) +
            alternativesText(analysis, ordinals);
@@ -151,8 +209,14 @@ std::string standingText(const DecisionAnalysis& analysis) {
     if (!coefficient || !standing)
         return "Коэффициент Гурвица не задан (поле на странице расчёта пусто или значение недопустимо): "
                "график и таблица показывают все его значения от 0 до 1."_cp;
+    return standingTextAt(analysis, *coefficient, *standing);
+}
+
+std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient,
+                           const CoefficientStanding& standingThere) {
+    const CoefficientStanding* standing = &standingThere;
     const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    std::string text = "При коэффициенте "_cp + floatToStr(*coefficient) + " "_cp +
+    std::string text = "При коэффициенте "_cp + floatToStr(coefficient) + " "_cp +
                        optimalPhrase(analysis, ordinalsOfLines(analysis, standing->optimal));
     if (!standing->optimal.empty()) text += " (оценка "_cp + floatToStr(standing->best) + ")";
     text += ".";
@@ -199,6 +263,22 @@ std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int impo
                        optimalPhrase(analysis, ordinalsOfLines(analysis, best));
     if (!best.empty()) text += " (оценка "_cp + floatToStr(estimates[static_cast<std::size_t>(best.front())]) + ")";
     return text + "."_cp;
+}
+
+std::string importanceToWinText(const DecisionAnalysis& analysis, int position,
+                                const std::vector<std::optional<ImportanceToWin>>& wins) {
+    const std::string name = alternativesText(analysis, ordinalsOfLines(analysis, {position}), 1);
+    const ImportanceToWin* nearest = nullptr;
+    for (const auto& win : wins)
+        if (win && (!nearest || win->change < nearest->change)) nearest = &*win;
+    if (!nearest)
+        return "Альтернатива "_cp + name +
+               " не становится оптимальной ни при какой важности от 0 до 100 одного критерия (остальные — как сейчас)."_cp;
+    if (nearest->change == 0) return "Альтернатива "_cp + name + " уже оптимальна."_cp;
+    const int now = analysis.whatIf.importances()[static_cast<std::size_t>(nearest->criterion)];
+    return "Альтернатива "_cp + name + " станет оптимальной, если важность критерия "_cp +
+           criterionText(analysis, nearest->criterion + 1) + " изменить с "_cp + intToStr(now) + " до "_cp +
+           intToStr(nearest->importance) + " (на "_cp + intToStr(nearest->change) + ")."_cp;
 }
 
 std::string runsText(const std::vector<std::pair<int, int>>& runs) {

@@ -39,8 +39,14 @@ std::string gridVerdictText(const DecisionAnalysis& analysis);
 // no completed run stands behind.
 std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool primaryMarkMissing);
 
+// "ни одна альтернатива не рассматривается: …" and why, for an analysis
+// whose current conversion considers no alternative.
+std::string nothingConsideredText(const DecisionAnalysis& analysis);
+
 // The current coefficient: the optimum, the room either way, the lead.
 std::string standingText(const DecisionAnalysis& analysis);
+// The same at another coefficient, where `standing` stands (standingAt).
+std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient, const CoefficientStanding& standing);
 
 // The critical criterion in one sentence.
 std::string criticalCriterionText(const DecisionAnalysis& analysis);
@@ -48,6 +54,13 @@ std::string criticalCriterionText(const DecisionAnalysis& analysis);
 // The optimum at a tried importance of one criterion (0-based).
 std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int importance,
                        const std::vector<double>& estimates);
+
+// For a chosen considered alternative (position into the current
+// considered list) and importanceToWin's answer for it: the smallest
+// change of one criterion's importance that makes it optimal, or that none
+// does; "уже оптимальна" when it is optimal now.
+std::string importanceToWinText(const DecisionAnalysis& analysis, int position,
+                                const std::vector<std::optional<ImportanceToWin>>& wins);
 
 // "0..35; 60..100": runs of integer importances.
 std::string runsText(const std::vector<std::pair<int, int>>& runs);

@@ -6,9 +6,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,12 +33,16 @@
 #include "app/analysis_charts.h"
 #include "app/analysis_texts.h"
 #include "app/icons.h"
+#include "app/result_windows.h"
 #include "files/csv.h"
+#include "analysis/coefficient_table.h"
 #include "platform/boxes.h"
 #include "platform/chart_export.h"
+#include "platform/controls.h"
 #include "platform/filedialogs.h"
 #include "platform/guard.h"
 #include "platform/text_edge.h"
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace qv {
@@ -95,6 +106,57 @@ QHBoxLayout* exportRow(QWidget* parent, const std::vector<ExportButton>& buttons
     }
     return row;
 }
+
+// A page inside a scroll area: on a small screen the window stays within
+// it and the page scrolls instead of pushing the buttons off the screen.
+QScrollArea* scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    page->setMinimumSize(620, 420);
+    area->setWidget(page);
+    return area;
+}
+
+// A chart of more points than this takes longer than a moment to write:
+// the progress window shows meanwhile.
+constexpr std::size_t kDenseChartPoints = 20000;
+
+std::size_t pointsOf(const Chart& chart) {
+    std::size_t n = chart.bars.size() + chart.rows.size();
+    for (const ChartLine& line : chart.lines) n += line.points.size();
+    return n;
+}
+
+// The progress window over a long write, as a method run shows it; the
+// window's own events are processed once the bar moves.
+class ExportProgress {
+public:
+    ExportProgress(TCalcBox* box, int steps) : box_(box) {
+        if (!box_) return;
+        box_->ProgressBar1->setRange(0, steps);
+        box_->ProgressBar1->setValue(0);
+        box_->show();
+        processPendingEvents();
+    }
+    void step() {
+        if (!box_) return;
+        box_->ProgressBar1->setValue(box_->ProgressBar1->value() + 1);
+        processPendingEvents();
+    }
+    ~ExportProgress() {
+        if (box_) box_->close();
+    }
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+
+private:
+    TCalcBox* box_;
+};
+
+constexpr int kCoefficientSteps = 1000;  // the slider's positions: 0,001 apart
 
 QString joinLines(const std::vector<std::string>& lines) {
     QStringList out;
@@ -164,12 +226,85 @@ TAnalysisWindow::TAnalysisWindow(DecisionAnalysis analysis, bool primaryMarkMiss
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     pages_ = named(new QTabWidget(this), "AnalysisPages");
-    pages_->addTab(buildSummaryPage(), ui("Сводка"));
-    pages_->addTab(buildCoefficientPage(), ui("Коэффициент Гурвица"));
-    pages_->addTab(buildImportancePage(), ui("Важность критериев"));
-    pages_->addTab(buildProfilePage(), ui("Профили"));
-    layout->addWidget(pages_);
-    resize(1000, 700);
+    pages_->addTab(scrolled(buildSummaryPage()), ui("Сводка"));
+    pages_->addTab(scrolled(buildCoefficientPage()), ui("Коэффициент Гурвица"));
+    pages_->addTab(scrolled(buildImportancePage()), ui("Важность критериев"));
+    pages_->addTab(scrolled(buildProfilePage()), ui("Профили"));
+    layout->addWidget(pages_, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    auto* close = named(new QPushButton(ui("Закрыть"), this), "CloseButton");
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    foot->addWidget(close);
+    layout->addLayout(foot);
+    fitToScreen();
+}
+
+namespace {
+const char* const kSizeKey = "AnalysisWindow/size";
+// Room the window manager takes around the window: the caption bar and the
+// frame, which the window's own geometry does not include.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+}  // namespace
+
+void TAnalysisWindow::fitToScreen() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1000, 700);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    QSize wanted = QSettings().value(QString::fromLatin1(kSizeKey), QSize(1000, 700)).toSize();
+    if (!wanted.isValid()) wanted = QSize(1000, 700);
+    const QSize room(std::max(available.width() - kFrameWidth, 200), std::max(available.height() - kFrameHeight, 200));
+    // An explicit minimum: the layout would otherwise impose its own, which
+    // the scrolling pages keep small anyway.
+    setMinimumSize(QSize(400, 300).boundedTo(room));
+    const QSize size = wanted.boundedTo(room);
+    resize(size);
+    // Centred in the available area, the caption bar below its top edge.
+    const int x = available.left() + std::max((available.width() - size.width()) / 2, kFrameWidth / 2);
+    const int y = available.top() + std::max((available.height() - size.height()) / 2, kFrameHeight - kFrameWidth / 2);
+    move(x, y);
+}
+
+void TAnalysisWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A layout whose minimum exceeds the screen would have grown the window
+    // beyond it: the pages scroll instead.
+    if (QScreen* s = screen()) {
+        const QRect available = s->availableGeometry();
+        const QSize room(available.width() - kFrameWidth, available.height() - kFrameHeight);
+        if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+    }
+}
+
+void TAnalysisWindow::done(int result) {
+    QSettings().setValue(QString::fromLatin1(kSizeKey), size());
+    QDialog::done(result);
+}
+
+void TAnalysisWindow::setListNames(QString criteria, QString alternatives) {
+    criteriaList_ = std::move(criteria);
+    alternativesList_ = std::move(alternatives);
+}
+
+std::vector<std::vector<std::string>> TAnalysisWindow::exportContext() const {
+    const AnalysisSettings& s = analysis_.settings;
+    const char* choice = s.choice == ConsideredChoice::Pareto ? "альтернативы входящие в множество Парето"
+                         : s.choice == ConsideredChoice::ParetoAndAverage
+                             ? "альтернативы входящие в множество Парето и средние альтернативы"
+                             : "все альтернативы";
+    return {
+        {"Список критериев"_cp, fromQString(criteriaList_)},
+        {"Список альтернатив"_cp, fromQString(alternativesList_)},
+        {"Перевод в общую шкалу"_cp, conversionCaption(s.conversion)},
+        {"Рассматриваются"_cp, toCp1251(choice)},
+        {"Коэффициент Гурвица"_cp, s.coefficient ? floatToStr(*s.coefficient) : "не задан"_cp},
+        {"Важность критериев"_cp, s.useImportance ? "учитывается"_cp : "не учитывается"_cp},
+    };
 }
 
 QWidget* TAnalysisWindow::buildSummaryPage() {
@@ -216,7 +351,7 @@ QWidget* TAnalysisWindow::buildSummaryPage() {
     v->addWidget(split, 1);
 
     v->addLayout(exportRow(page, {
-        {"ExportSummaryCsv", "Сводка: CSV…", [this, summaryModel] { saveTable(summaryModel->table(), ui("Сводка")); }},
+        {"ExportSummaryCsv", "Сводка: CSV…", [this, summaryModel, summary] { saveTable(summaryModel->table(), ui("Сводка"), summary); }},
         {"ExportGridCsv", "Методы перевода шкал: CSV…",
          [this, gridModel] { saveTable(gridModel->table(), ui("Методы перевода шкал")); }},
     }));
@@ -228,41 +363,161 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     auto* v = new QVBoxLayout(page);
     auto* split = new QSplitter(Qt::Horizontal, page);
 
-    auto* chart = new ChartView(QStringLiteral("CoefficientChart"), split);
-    chart->setChart(coefficientChart(analysis_));
-    split->addWidget(chart);
+    coefficientChart_ = new MarkedChartView(QStringLiteral("CoefficientChart"), split);
+    split->addWidget(coefficientChart_);
 
     auto* side = new QWidget(split);
     auto* sv = new QVBoxLayout(side);
     sv->setContentsMargins(0, 0, 0, 0);
-    sv->addWidget(new QLabel(ui("Интервалы коэффициента и оптимальные альтернативы:"), side));
+    sv->addWidget(wrappedLabel(ui("Интервалы коэффициента и оптимальные альтернативы (выделенные строки — на графике):"),
+                               "CoefficientTableCaption", side));
     const AnalysisTable exact = coefficientTable(analysis_);
     AnalysisTable grouped = groupedCoefficientTable(analysis_);
     const bool isGrouped = grouped.rows.size() != exact.rows.size();
     coefficientModel_ = new AnalysisTableModel(std::move(grouped), page);
     auto* table = tableView(coefficientModel_, "CoefficientTable", false, side);
+    coefficientView_ = table;
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->resizeColumnsToContents();
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto fitColumns = [table] {
+        table->resizeColumnsToContents();
+        // The optimal alternatives stay in sight: the bounds and the note
+        // take what is left.
+        table->setColumnWidth(0, std::clamp(table->columnWidth(0), 120, 260));
+    };
+    fitColumns();
     sv->addWidget(table, 1);
     auto* allRows = named(new QCheckBox(ui("Каждый интервал отдельно"), side), "CoefficientAllRows");
     allRows->setVisible(isGrouped);
-    connect(allRows, &QCheckBox::toggled, this, [this, table](bool every) {
+    connect(allRows, &QCheckBox::toggled, this, [this, fitColumns](bool every) {
         coefficientModel_->setTable(every ? coefficientTable(analysis_) : groupedCoefficientTable(analysis_));
-        table->resizeColumnsToContents();
+        fitColumns();
+        updateCoefficientChart();
     });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { runGuarded([&] { updateCoefficientChart(); }); });
     sv->addWidget(allRows);
     sv->addWidget(wrappedLabel(toQString(standingText(analysis_)), "CoefficientStanding", side));
     split->addWidget(side);
     split->setSizes({560, 420});
     v->addWidget(split, 1);
 
+    // Another coefficient tried in the window; the calculation page keeps
+    // its own until the user applies this one.
+    auto* tryRow = new QHBoxLayout;
+    tryRow->addWidget(new QLabel(ui("Проба коэффициента:"), page));
+    coefficientSlider_ = named(new QSlider(Qt::Horizontal, page), "CoefficientSlider");
+    coefficientSlider_->setRange(0, kCoefficientSteps);
+    coefficientSlider_->setSingleStep(1);
+    coefficientSlider_->setPageStep(50);
+    tryRow->addWidget(coefficientSlider_, 1);
+    coefficientField_ = named(new QLineEdit(page), "CoefficientField");
+    coefficientField_->setMaximumWidth(coefficientField_->fontMetrics().horizontalAdvance(QStringLiteral("0,0000000000")) + 12);
+    tryRow->addWidget(coefficientField_);
+    auto* apply = named(new QPushButton(ui("Применить коэффициент"), page), "ApplyCoefficient");
+    apply->setAutoDefault(false);
+    apply->setToolTip(ui("Записать коэффициент в поле страницы расчёта; расчёт методом Гурвица выполняется кнопкой на ней."));
+    tryRow->addWidget(apply);
+    v->addLayout(tryRow);
+    coefficientTry_ = wrappedLabel(QString(), "CoefficientTry", page);
+    v->addWidget(coefficientTry_);
+
+    connect(coefficientSlider_, &QSlider::valueChanged, this, [this](int position) {
+        runGuarded([&] {
+            const double c = static_cast<double>(position) / kCoefficientSteps;
+            // The field follows the slider unless it already reads as this value.
+            const std::optional<double> typed = parseHurwiczCoefficient(fromQString(coefficientField_->text()));
+            if (!typed || std::round(*typed * kCoefficientSteps) != position) {
+                const QSignalBlocker quiet(coefficientField_);
+                coefficientField_->setText(toQString(floatToStr(c)));
+                tryCoefficient(c);
+            }
+        });
+    });
+    connect(coefficientField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        runGuarded([&] {
+            const std::optional<double> c = parseHurwiczCoefficient(fromQString(text));
+            if (!c) {
+                coefficientTry_->setText(ui("Коэффициент Гурвица — число от 0 до 1."));
+                return;
+            }
+            {
+                const QSignalBlocker quiet(coefficientSlider_);
+                coefficientSlider_->setValue(static_cast<int>(std::lround(*c * kCoefficientSteps)));
+            }
+            tryCoefficient(*c);
+        });
+    });
+    connect(apply, &QPushButton::clicked, this, [this] {
+        runGuarded([&] {
+            if (OnApplyCoefficient) OnApplyCoefficient(coefficientField_->text());
+        });
+    });
+
+    const double start = analysis_.settings.coefficient.value_or(0.5);
+    coefficientField_->setText(analysis_.settings.coefficient ? toQString(floatToStr(start)) : QString());
+    {
+        const QSignalBlocker quiet(coefficientSlider_);
+        coefficientSlider_->setValue(static_cast<int>(std::lround(start * kCoefficientSteps)));
+    }
+    if (analysis_.settings.coefficient) tryCoefficient(start);
+    else updateCoefficientChart();
+
     v->addLayout(exportRow(page, {
-        {"ExportCoefficientPng", "График: PNG…", [this, chart] { saveChart(chart->chart(), ui("Коэффициент Гурвица"), false); }},
-        {"ExportCoefficientPdf", "График: PDF…", [this, chart] { saveChart(chart->chart(), ui("Коэффициент Гурвица"), true); }},
+        {"ExportCoefficientPng", "График: PNG…",
+         [this] { saveChart(coefficientChart_->markedChart(), ui("Коэффициент Гурвица"), false); }},
+        {"ExportCoefficientPdf", "График: PDF…",
+         [this] { saveChart(coefficientChart_->markedChart(), ui("Коэффициент Гурвица"), true); }},
         {"ExportCoefficientCsv", "Интервалы: CSV…",
-         [this] { saveTable(coefficientTable(analysis_), ui("Интервалы коэффициента Гурвица")); }},
+         [this] { saveTable(coefficientModel_->table(), ui("Интервалы коэффициента Гурвица"), coefficientView_); }},
     }));
     return page;
+}
+
+// One coefficient tried: the optimal set and the estimates there as a run
+// would form them, the chart's lines of that set highlighted, its marker
+// moved.
+void TAnalysisWindow::tryCoefficient(double coefficient) {
+    triedCoefficient_ = coefficient;
+    const CoefficientAnalysis& ca = analysis_.coefficient;
+    if (ca.lines.empty()) {
+        coefficientTry_->setText(toQString(nothingConsideredText(analysis_)));
+    } else {
+        // standingAt reads only the intervals' bounds, which the window's
+        // copy (naming ordinals) shares with the core's table.
+        const CoefficientStanding there = standingAt(ca.lines, ca.intervals, coefficient);
+        coefficientTry_->setText(toQString(standingTextAt(analysis_, coefficient, there)));
+    }
+    updateCoefficientChart();
+}
+
+std::vector<int> TAnalysisWindow::selectedIntervalOrdinals() const {
+    std::vector<int> ordinals;
+    if (!coefficientView_ || !coefficientView_->selectionModel()) return ordinals;
+    const auto& intervals = analysis_.coefficient.intervals;
+    const AnalysisTable& shown = coefficientModel_->table();
+    for (const QModelIndex& index : coefficientView_->selectionModel()->selectedRows()) {
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row >= shown.rows.size() || shown.rows[row].size() < 3) continue;
+        const std::optional<double> from = shown.rows[row][1].number, to = shown.rows[row][2].number;
+        if (!from || !to) continue;
+        for (const CoefficientInterval& i : intervals)
+            if (i.from >= *from && i.to <= *to) ordinals.insert(ordinals.end(), i.optimal.begin(), i.optimal.end());
+    }
+    std::sort(ordinals.begin(), ordinals.end());
+    ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+    return ordinals;
+}
+
+void TAnalysisWindow::updateCoefficientChart() {
+    if (!coefficientChart_) return;
+    coefficientChart_->setChart(coefficientChart(analysis_, triedCoefficient_, selectedIntervalOrdinals()));
+    const auto& now = analysis_.settings.coefficient;
+    if (triedCoefficient_ && (!now || *now != *triedCoefficient_))
+        coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(floatToStr(*triedCoefficient_)),
+                                                 ChartPurple, false});
+    else
+        coefficientChart_->setMarker(std::nullopt);
 }
 
 QWidget* TAnalysisWindow::buildImportancePage() {
@@ -315,6 +570,34 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     lv->addWidget(whatIfChart_, 1);
     whatIfOptimum_ = wrappedLabel(QString(), "WhatIfOptimum", lower);
     lv->addWidget(whatIfOptimum_);
+
+    // What would make another alternative optimal, one importance at a time.
+    auto* targetRow = new QHBoxLayout;
+    targetRow->addWidget(new QLabel(ui("Чтобы стала оптимальной альтернатива:"), lower));
+    targetAlternative_ = named(new QComboBox(lower), "TargetAlternative");
+    targetAlternative_->setMaximumWidth(320);
+    const std::vector<int>& considered = analysis_.current().considered;
+    const std::vector<int>& now = analysis_.importance->currentSet;
+    for (std::size_t k = 0; k < considered.size() && k < analysis_.coefficient.lines.size(); ++k) {
+        if (std::binary_search(now.begin(), now.end(), static_cast<int>(k))) continue;
+        targetAlternative_->addItem(QStringLiteral("%1. ").arg(considered[k]) + toQString(alternativeLabel(analysis_, considered[k])),
+                                    static_cast<int>(k));
+    }
+    targetRow->addWidget(targetAlternative_, 1);
+    lv->addLayout(targetRow);
+    targetModel_ = new AnalysisTableModel(AnalysisTable{}, page);
+    auto* targetTable = tableView(targetModel_, "TargetTable", false, lower);
+    targetTable->setMinimumHeight(4 * targetTable->verticalHeader()->defaultSectionSize());
+    lv->addWidget(targetTable);
+    targetSummary_ = wrappedLabel(QString(), "TargetSummary", lower);
+    lv->addWidget(targetSummary_);
+    if (targetAlternative_->count() == 0) {
+        targetAlternative_->setEnabled(false);
+        targetTable->setVisible(false);
+    }
+    connect(targetAlternative_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { runGuarded([&] { chooseTargetAlternative(index); }); });
+    chooseTargetAlternative(targetAlternative_->currentIndex());
     split->addWidget(lower);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
@@ -332,11 +615,25 @@ QWidget* TAnalysisWindow::buildImportancePage() {
         {"ExportStabilityPdf", "Устойчивость: PDF…",
          [this, stability] { saveChart(stability->chart(), ui("Устойчивость к важности"), true); }},
         {"ExportStabilityCsv", "Устойчивость: CSV…",
-         [this, stabilityModel] { saveTable(stabilityModel->table(), ui("Устойчивость к важности")); }},
+         [this, stabilityModel, table] { saveTable(stabilityModel->table(), ui("Устойчивость к важности"), table); }},
+        {"ExportTargetCsv", "Чтобы стала оптимальной: CSV…",
+         [this, targetTable] { saveTable(targetModel_->table(), ui("Чтобы стала оптимальной"), targetTable); }},
         {"ExportWhatIfPng", "Проба: PNG…", [this] { saveChart(whatIfChart_->markedChart(), ui("Проба важности"), false); }},
         {"ExportWhatIfPdf", "Проба: PDF…", [this] { saveChart(whatIfChart_->markedChart(), ui("Проба важности"), true); }},
     }));
     return page;
+}
+
+void TAnalysisWindow::chooseTargetAlternative(int index) {
+    if (index < 0) {
+        targetModel_->setTable(targetTable(analysis_, -1));
+        targetSummary_->setText(QString());
+        return;
+    }
+    const int position = targetAlternative_->itemData(index).toInt();
+    targetModel_->setTable(targetTable(analysis_, position));
+    targetSummary_->setText(toQString(importanceToWinText(analysis_, position, importanceToWin(analysis_.whatIf, position))));
+    if (auto* view = findChild<QTableView*>(QStringLiteral("TargetTable"))) view->resizeColumnsToContents();
 }
 
 void TAnalysisWindow::chooseWhatIfCriterion(int criterion) {
@@ -432,14 +729,29 @@ bool TAnalysisWindow::askFileName(FileDialog* dialog, const QString& baseName) {
 void TAnalysisWindow::saveChart(const Chart& chart, const QString& baseName, bool pdf) {
     FileDialog* dialog = pdf ? pdfDialog_ : pngDialog_;
     if (!askFileName(dialog, baseName)) return;
-    const bool written = pdf ? writeChartPdf(dialog->FileName(), chart)
-                             : writeChartPng(dialog->FileName(), chart, pictureSize());
+    bool written = false;
+    {
+        ExportProgress progress(pointsOf(chart) > kDenseChartPoints ? progress_ : nullptr, 2);
+        if (pdf) {
+            written = writeChartPdf(dialog->FileName(), chart);
+        } else {
+            const QImage image = renderChart(chart, pictureSize());
+            progress.step();
+            written = writePngImage(dialog->FileName(), image);
+        }
+    }
     if (!written) showMessage("Ошибка.\nФайл не может быть сохранён."_cp);
 }
 
-void TAnalysisWindow::saveTable(const AnalysisTable& table, const QString& baseName) {
+void TAnalysisWindow::saveTable(const AnalysisTable& table, const QString& baseName, const QTableView* shownIn) {
     if (!askFileName(csvDialog_, baseName)) return;
-    if (!writeCsvFile(QFile::encodeName(csvDialog_->FileName()).toStdString(), table.toCsv()))
+    std::vector<int> order;
+    if (shownIn && shownIn->model()) {
+        const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(shownIn->model());
+        for (int r = 0; r < shownIn->model()->rowCount(); ++r)
+            order.push_back(proxy ? proxy->mapToSource(proxy->index(r, 0)).row() : r);
+    }
+    if (!writeCsvFile(QFile::encodeName(csvDialog_->FileName()).toStdString(), table.toCsv(exportContext(), order)))
         showMessage("Ошибка.\nФайл не может быть сохранён."_cp);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QSlider;
@@ -27,6 +29,7 @@ class QTableView;
 namespace qv {
 
 class FileDialog;
+class TCalcBox;
 
 // A chart with one more marker painted over the kept picture, so that moving
 // the marker does not repaint thousands of lines.
@@ -56,11 +59,39 @@ public:
     // The size of a saved PNG picture.
     static QSize pictureSize() { return {1400, 900}; }
 
+    // The names of the lists' files, named at the head of every table saved.
+    void setListNames(QString criteria, QString alternatives);
+    // The progress window shown while a large chart is written.
+    void setProgressWindow(TCalcBox* box) { progress_ = box; }
+    // "Применить коэффициент": the coefficient as typed in the window's
+    // field, for the calculation page. Without it the button is hidden.
+    std::function<void(const QString&)> OnApplyCoefficient;
+
+    // The lines that name what a saved table was computed from (CP1251).
+    std::vector<std::vector<std::string>> exportContext() const;
+
+protected:
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildSummaryPage();
     QWidget* buildCoefficientPage();
     QWidget* buildImportancePage();
     QWidget* buildProfilePage();
+
+    // Opens within the screen's available area at the size last left.
+    void fitToScreen();
+
+    // The coefficient page: another coefficient tried inside the window,
+    // the intervals selected in the table highlighted.
+    void tryCoefficient(double coefficient);
+    void updateCoefficientChart();
+    std::vector<int> selectedIntervalOrdinals() const;
+
+    // The importance page: for a chosen alternative that is not optimal,
+    // the importances that would make it optimal.
+    void chooseTargetAlternative(int index);
 
     // The what-if: another criterion chosen, another importance tried.
     void chooseWhatIfCriterion(int criterion);
@@ -69,7 +100,8 @@ private:
 
     // Saving through the dialogs; a failed write says so.
     void saveChart(const Chart& chart, const QString& baseName, bool pdf);
-    void saveTable(const AnalysisTable& table, const QString& baseName);
+    // `shownIn`: the view whose order the rows are written in.
+    void saveTable(const AnalysisTable& table, const QString& baseName, const QTableView* shownIn = nullptr);
     bool askFileName(FileDialog* dialog, const QString& baseName);
 
     DecisionAnalysis analysis_;
@@ -77,6 +109,17 @@ private:
 
     QTabWidget* pages_ = nullptr;
     AnalysisTableModel* coefficientModel_ = nullptr;
+    QTableView* coefficientView_ = nullptr;
+    MarkedChartView* coefficientChart_ = nullptr;
+    QSlider* coefficientSlider_ = nullptr;
+    QLineEdit* coefficientField_ = nullptr;
+    QLabel* coefficientTry_ = nullptr;
+    std::optional<double> triedCoefficient_;
+    QComboBox* targetAlternative_ = nullptr;
+    AnalysisTableModel* targetModel_ = nullptr;
+    QLabel* targetSummary_ = nullptr;
+    QString criteriaList_, alternativesList_;
+    TCalcBox* progress_ = nullptr;
     QComboBox* whatIfCriterion_ = nullptr;
     QSlider* whatIfSlider_ = nullptr;
     QLabel* whatIfValue_ = nullptr;

@@ -44,6 +44,8 @@ void installQtTranslations() {
 
 void initialiseApplication() {
     QCoreApplication::setApplicationName(QString::fromStdString(applicationTitle()));
+    // The user's settings (window geometry, recent files) live under this name.
+    QCoreApplication::setOrganizationName(QString::fromStdString(applicationTitle()));
     QApplication::setFont(dialogFont());
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
@@ -78,6 +80,7 @@ int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         Application windows;
+        windows.Form1()->RestoreGeometry();
         windows.Form1()->show();
         // The work of an interrupted run is offered before any file is opened.
         const std::unique_ptr<RecoveryKeeper> recovery = startRecovery(*windows.Form1());

@@ -1,5 +1,6 @@
 // The calculation page: the conversion and considered-alternatives choices,
 // the three methods and the report. Its handlers are wired here.
+#include <QAction>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,6 +80,10 @@ void TForm1::wireCalculationPage() {
     Button12->OnClick = [this] { Button12Click(); };
     Button14->OnClick = [this] { Button14Click(); };
     Button9->OnClick = [this] { Button9Click(); };
+    DecisionReportButton->OnClick = [this] { DecisionReportClick(false); };
+    // From the menu (and Ctrl+P) the report opens for printing.
+    QObject::connect(DecisionReportItem, &QAction::triggered, this,
+                     [this] { runGuarded([this] { DecisionReportClick(true); }); });
     SaveDialog3->OnAccept = [this](const QString& name) { return mayReplace(name, reportFile); };
     SaveDialog3->OnConfirm = [this] { SaveTXT(); };
 }
@@ -150,7 +155,9 @@ void TForm1::SaveTXT() {
     content.date = fromQString(locale.toString(now.date(), QLocale::ShortFormat));
     content.time = fromQString(locale.toString(now.time(), longTimeFormatWithoutZone(locale)));
 
-    if (!writeReport(QFile::encodeName(SaveDialog3->FileName()).toStdString(), content)) {
+    // The second file type of the dialog asks for UTF-8.
+    const ReportEncoding encoding = SaveDialog3->FilterIndex() == 2 ? ReportEncoding::Utf8 : ReportEncoding::Windows1251;
+    if (!writeReport(QFile::encodeName(SaveDialog3->FileName()).toStdString(), content, encoding)) {
         showMessage(reportWriteErrorText());
         return;
     }

@@ -17,12 +17,13 @@ using namespace qv::literals;
 void TForm1::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     runGuarded([&] { mayClose = closeQuery(); });
-    if (mayClose) {
-        if (recovery) recovery->windowClosed();  // saved or given up: no copies left
-        event->accept();
-    } else {
+    if (!mayClose) {
         event->ignore();
+        return;
     }
+    if (recovery) recovery->windowClosed();  // saved or given up: no copies left
+    SaveGeometry();
+    event->accept();
 }
 
 bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(); }
@@ -30,17 +31,17 @@ bool TForm1::closeQuery() { return offerSaveCriteria() && offerSaveAlternatives(
 // Both context lines go to the first page's status line.
 bool TForm1::offerSaveCriteria() {
     return offerSave(StatusBar1, "В списке критериев имеются несохранённые данные. Сохранить список критериев ?"_cp,
-                     "Сохранение списка критериев (*.mdf)"_cp, OpenDialog1, SaveDialog1);
+                     "Сохранение списка критериев (*.mdf)"_cp, SaveDialog1);
 }
 
 bool TForm1::offerSaveAlternatives() {
     return offerSave(StatusBar2,
                      "В списке альтернатив имеются несохранённые данные. Сохранить список альтернатив ?"_cp,
-                     "Сохранение списка альтернатив (*.mda)"_cp, OpenDialog2, SaveDialog2);
+                     "Сохранение списка альтернатив (*.mda)"_cp, SaveDialog2);
 }
 
 bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
-                       FileDialog* openDialog, FileDialog* saveDialog) {
+                       FileDialog* saveDialog) {
     if (markBar->PanelText(1).empty()) return true;
     switch (askYesNoCancel("Редактор проектов принятия решений"_cp, question)) {
     case QuestionAnswer::Cancel:
@@ -51,7 +52,7 @@ bool TForm1::offerSave(StatusBar* markBar, const std::string& question, const st
         break;
     }
     SetContextLine(StatusBar1, contextLine);
-    if (!openDialog->FileName().isEmpty()) saveDialog->SetFileName(openDialog->FileName());
+    proposeSave(saveDialog);
     saveDialog->Execute();  // a confirmed name saves the list and clears its mark
     return markBar->PanelText(1).empty();
 }

@@ -133,6 +133,8 @@ void TForm1::buildMenu() {
     N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N6 = makeAction(N1, "N6", "Сохранить список а&льтернатив (*.dma)");
     N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    DecisionReportItem = makeAction(N1, "DecisionReportItem", "Отчёт о &решении…");
+    DecisionReportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     N7 = makeSeparator(N1, "N7");
     N8 = makeAction(N1, "N8", "&Выход");
     N8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -403,6 +405,8 @@ void TForm1::buildCalculationPage() {
     StaticText1 = new StaticText("StaticText1", TabSheet3);
     report->addWidget(Button9);
     report->addWidget(StaticText1);
+    DecisionReportButton = new Button("DecisionReportButton", ui("Отчёт о решении…"), TabSheet3);
+    report->addWidget(DecisionReportButton);
     report->addStretch(1);
     page->addLayout(report);
 }
@@ -423,7 +427,9 @@ void TForm1::buildDialogs() {
     OpenDialog2 = make("OpenDialog2", FileDialog::Kind::Open, "dma", alternativesFilter, "");
     SaveDialog2 = make("SaveDialog2", FileDialog::Kind::Save, "dma", alternativesFilter, "Noname.dma");
     SaveDialog3 = make("SaveDialog3", FileDialog::Kind::Save, "txt",
-                       ui("Текстовый файл, (*.txt)|*.txt|Любой файл, (*.*)|*.*"), "Results.txt");
+                       ui("Текстовый файл, (*.txt)|*.txt|Текстовый файл в кодировке UTF-8 (*.txt)|*.txt|"
+                          "Любой файл, (*.*)|*.*"),
+                       "Results.txt");
 }
 
 void TForm1::wireMainWindow() {

@@ -69,6 +69,7 @@ public:
     QAction* N6;
     QAction* N7;  // separator
     QAction* N8;
+    QAction* DecisionReportItem;  // "Отчёт о решении…" (Ctrl+P)
     QMenu* N13;     // "Правка"
     QAction* N14;   // "Отменить"
     QAction* N15;   // "Повторить"
@@ -148,6 +149,7 @@ public:
     Button* Button12;
     StaticText* StaticText4;
     Button* Button14;  // "Анализ устойчивости решения…"
+    Button* DecisionReportButton;  // "Отчёт о решении…", beside the report button
     Button* Button9;
     StaticText* StaticText1;
 
@@ -200,6 +202,8 @@ public:
 
     // ---- alternatives in line with the criteria (editors/reconcile.cpp) -----------------------
     void Button13Click();
+    // How many alternatives "Согласовать со списком критериев" would change.
+    std::size_t AlternativesOutOfLine() const;
 
     // ---- files from outside, the caption, the keyboard (app/desktop.cpp) ------------------------
     void wireDesktop();
@@ -209,6 +213,26 @@ public:
     void OpenFiles(const QStringList& paths);
     // The caption names the open lists' files, "*" after one with unsaved data.
     void UpdateCaption();
+    // Opens `path` as the criteria list (else the alternatives list) through
+    // the menu's command: its unsaved-changes question, then the file as if
+    // confirmed in the open dialog; a failure names the file. True when the
+    // list now comes from that file.
+    bool OpenListFile(bool asCriteria, const QString& path);
+
+    // ---- recent list files (app/recent_files.cpp) ----------------------------------------------
+    QMenu* RecentFiles;  // "Последние файлы"
+    void wireRecentFiles();
+    // Rebuilds the menu from the user's settings (missing files greyed).
+    void FillRecentFiles();
+
+    // ---- the window's size and place between runs (app/window_geometry.cpp) --------------------
+    // Gives the window its starting geometry: the remembered one where it
+    // still fits one of the screens' available areas (all screens when none
+    // are given), else the designed size bounded by the first area, centred
+    // there.
+    void RestoreGeometry(const QList<QRect>& availableAreas = {});
+    // Remembers size, place and maximised state in the user's settings.
+    void SaveGeometry() const;
 
     // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
     void wireCriteriaEditor();
@@ -268,6 +292,9 @@ public:
     void SaveTXT();
     // The decision analysis window (app/analysis_command.cpp).
     void Button14Click();
+    // The decision report window (app/decision_report_command.cpp);
+    // `printing`: with the print command as the default one.
+    void DecisionReportClick(bool printing);
 
     // ---- choices of the calculation page (app/conversion_choice.cpp) -----------------------------------
     void wireConversionChoice();
@@ -298,7 +325,7 @@ private:
     // another list replaces it. False when the user chose to stay (Cancel,
     // Escape) or asked to save and the list was not saved.
     bool offerSave(StatusBar* markBar, const std::string& question, const std::string& contextLine,
-                   FileDialog* openDialog, FileDialog* saveDialog);
+                   FileDialog* saveDialog);
     bool offerSaveCriteria();
     bool offerSaveAlternatives();
     // Saving onto an existing file other than `own` asks first; false: the
@@ -306,6 +333,18 @@ private:
     static bool mayReplace(const QString& name, const QString& own);
     // Enables undo and redo as the history and the page allow.
     void updateEditCommands();
+    // The dialog-confirmed open of each list; `nameTheFile` for files from
+    // outside the dialog, whose failure message names the file.
+    bool openCriteria(bool nameTheFile);
+    bool openAlternatives(bool nameTheFile);
+    // A list file opened or saved successfully: the recent files and the
+    // last folder used learn it.
+    void listFileUsed(const QString& path, bool criteria);
+    // Sets a list's save dialog (SaveDialog1, SaveDialog2) to propose the
+    // list's own file, or for a list never saved its first name in the
+    // folder of the other list, else in the last folder used, else in the
+    // home folder.
+    void proposeSave(FileDialog* saveDialog);
 };
 
 }  // namespace qv

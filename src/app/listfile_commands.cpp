@@ -49,14 +49,14 @@ void TForm1::N3Click() {
     OpenDialog2->Execute();
 }
 
-// Saving proposes the name of the file last chosen for opening, if any.
+// Saving proposes the list's own file, wherever the open dialog was last.
 void TForm1::N5Click() {
-    if (!OpenDialog1->FileName().isEmpty()) SaveDialog1->SetFileName(OpenDialog1->FileName());
+    proposeSave(SaveDialog1);
     SaveDialog1->Execute();
 }
 
 void TForm1::N6Click() {
-    if (!OpenDialog2->FileName().isEmpty()) SaveDialog2->SetFileName(OpenDialog2->FileName());
+    proposeSave(SaveDialog2);
     SaveDialog2->Execute();
 }
 
@@ -66,8 +66,10 @@ namespace {
 // the list was not replaced; a failed read has shown `failure`.
 bool readList(const QString& name, Tree& list, const std::string& notAListQuestion, const std::string& failure) {
     const std::optional<std::string> text = readListText(fileSystemPath(name));
+    // Enter must not open a picture as a list: "Нет" is the default.
     if (text && !looksLikeListText(*text) &&
-        !askQuestion(applicationTitle(), "Файл «"_cp + fromQString(QFileInfo(name).fileName()) + notAListQuestion))
+        !askQuestion(applicationTitle(), "Файл «"_cp + fromQString(QFileInfo(name).fileName()) + notAListQuestion,
+                     true))
         return false;
     if (!text || !replaceFromListText(*text, list)) {
         showMessage(failure);
@@ -81,28 +83,46 @@ bool readList(const QString& name, Tree& list, const std::string& notAListQuesti
 // the old one are no longer current, and no change before it can be undone
 // (the list tells the history, which forgets everything).
 // A file that cannot be read leaves the list as it was.
-void TForm1::OpenDMP() {
-    if (!readList(OpenDialog1->FileName(), project.criteria,
-                  "» не похож на список критериев. Открыть его всё равно?"_cp,
-                  "Ошибка.\nСписок критериев не может быть открыт."_cp))
-        return;
-    criteriaFile = OpenDialog1->FileName();
+void TForm1::OpenDMP() { openCriteria(false); }
+
+void TForm1::OpenDMA() { openAlternatives(false); }
+
+namespace {
+// The failure of an open; a file from outside the dialog is named, since
+// the user may have given several.
+std::string openFailure(const char* list, const QString& name, bool nameTheFile) {
+    std::string text = "Ошибка.\n"_cp + toCp1251(list) + " не может быть открыт"_cp;
+    if (nameTheFile) text += " из файла «"_cp + fromQString(QFileInfo(name).fileName()) + "»"_cp;
+    return text + ".";
+}
+}  // namespace
+
+bool TForm1::openCriteria(bool nameTheFile) {
+    const QString name = OpenDialog1->FileName();
+    if (!readList(name, project.criteria, "» не похож на список критериев. Открыть его всё равно?"_cp,
+                  openFailure("Список критериев", name, nameTheFile)))
+        return false;
+    criteriaFile = name;
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
     ClearCompletionMarks();
+    listFileUsed(name, true);
+    return true;
 }
 
-void TForm1::OpenDMA() {
-    if (!readList(OpenDialog2->FileName(), project.alternatives,
-                  "» не похож на список альтернатив. Открыть его всё равно?"_cp,
-                  "Ошибка.\nСписок альтернатив не может быть открыт."_cp))
-        return;
-    alternativesFile = OpenDialog2->FileName();
+bool TForm1::openAlternatives(bool nameTheFile) {
+    const QString name = OpenDialog2->FileName();
+    if (!readList(name, project.alternatives, "» не похож на список альтернатив. Открыть его всё равно?"_cp,
+                  openFailure("Список альтернатив", name, nameTheFile)))
+        return false;
+    alternativesFile = name;
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");
     ClearCompletionMarks();
+    listFileUsed(name, false);
+    return true;
 }
 
 void TForm1::SaveDMP() {
@@ -113,6 +133,7 @@ void TForm1::SaveDMP() {
     criteriaFile = SaveDialog1->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar1->SetPanelText(1, "");
+    listFileUsed(criteriaFile, true);
 }
 
 void TForm1::SaveDMA() {
@@ -123,6 +144,7 @@ void TForm1::SaveDMA() {
     alternativesFile = SaveDialog2->FileName();
     UpdateCaption();  // the mark may have been clear already
     StatusBar2->SetPanelText(1, "");
+    listFileUsed(alternativesFile, false);
 }
 
 }  // namespace qv

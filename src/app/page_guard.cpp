@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/boxes.h"
 #include "runtime/mathreport.h"
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace qv {
@@ -43,7 +44,22 @@ MathReportHandler mathReportBox() {
 // Runs only when the user turns the page: pages set by the program (here and
 // by the list commands) run nothing.
 void TForm1::PageControl1Change() {
-    const CheckOutcome outcome = checkProject(project, pageOf(*this, PageControl1->ActivePage()));
+    const Page target = pageOf(*this, PageControl1->ActivePage());
+    CheckOutcome outcome = checkProject(project, target);
+    // Rows missing, left over, out of order or naming no criterion: one
+    // command mends them all, and is offered before the boxes, which would
+    // otherwise name every such row (a criterion added after nine
+    // alternatives gave ten boxes). Yes mends and checks again.
+    if (outcome.outOfLine) {
+        const std::size_t concerned = AlternativesOutOfLine();
+        if (concerned > 0 &&
+            askQuestion(applicationTitle(),
+                        "Альтернатив, значения которых не соответствуют списку критериев: "_cp +
+                            intToStr(static_cast<long long>(concerned)) + ".\nСогласовать со списком критериев?"_cp)) {
+            Button13Click();
+            outcome = checkProject(project, target);
+        }
+    }
     // The check only reads the lists and the boxes are modal, so showing its
     // findings afterwards shows what showing them along the way would.
     const MathReportHandler showMathReport = mathReportBox();
@@ -56,12 +72,6 @@ void TForm1::PageControl1Change() {
         PageControl1->SetActivePage(sheetOf(*this, action.page));
         showMessage(action.text);
     }
-    // Rows missing, left over or out of order: one command mends them all.
-    if (outcome.outOfLine &&
-        askQuestion(applicationTitle(),
-                    "Значения альтернатив не соответствуют списку критериев.\n"
-                    "Согласовать список альтернатив со списком критериев?"_cp))
-        Button13Click();
 }
 
 }  // namespace qv

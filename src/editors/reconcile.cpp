@@ -74,6 +74,11 @@ std::vector<Plan> planReconcile(const Project& project, std::vector<std::string>
 
 }  // namespace
 
+std::size_t TForm1::AlternativesOutOfLine() const {
+    std::vector<std::string> goneNames;
+    return planReconcile(project, goneNames).size();
+}
+
 void TForm1::Button13Click() {
     std::vector<std::string> goneNames;
     std::vector<Plan> plans = planReconcile(project, goneNames);

@@ -45,6 +45,7 @@ struct FieldText {
     }
     std::string operator()(double value) const { return floatToStr(value); }
     std::string operator()(long long value) const { return intToStr(value); }
+    std::string operator()(const CsvNumberText& number) const { return number.text; }
 };
 
 void appendRow(std::string& out, const std::vector<CsvCell>& cells) {

@@ -16,9 +16,16 @@
 
 namespace qv {
 
-// A cell: a text (CP1251, like every text of the program), a real number or
-// an integer.
-using CsvCell = std::variant<std::string, double, long long>;
+// A number already written out (ASCII digits, sign, separator, exponent),
+// kept as it is: a value whose every digit matters, such as an interval's
+// last double, which the usual 15 digits could not tell from its neighbour.
+struct CsvNumberText {
+    std::string text;
+};
+
+// A cell: a text (CP1251, like every text of the program), a real number,
+// an integer or a number written out.
+using CsvCell = std::variant<std::string, double, long long, CsvNumberText>;
 
 struct CsvTable {
     std::vector<std::string> header;  // empty: no header row

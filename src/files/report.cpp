@@ -66,8 +66,9 @@ std::string reportBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-bool writeReport(const std::string& path, const ReportContent& content) {
-    return writeFileReplacing(path, reportBytes(reportLines(content)));
+bool writeReport(const std::string& path, const ReportContent& content, ReportEncoding encoding) {
+    const std::string bytes = reportBytes(reportLines(content));
+    return writeFileReplacing(path, encoding == ReportEncoding::Utf8 ? toUtf8(bytes) : bytes);
 }
 
 const std::string& reportWriteErrorText() {

@@ -33,9 +33,14 @@ std::vector<std::string> reportLines(const ReportContent& content);
 // The lines joined, each followed by CR LF.
 std::string reportBytes(const std::vector<std::string>& lines);
 
+// The report's file is CP1251, as the program has always written it; UTF-8
+// on request, the same characters for editors that do not know that code page.
+enum class ReportEncoding { Windows1251, Utf8 };
+
 // Writes the report to `path`, replacing the file atomically. Returns false
 // when the file could not be written.
-bool writeReport(const std::string& path, const ReportContent& content);
+bool writeReport(const std::string& path, const ReportContent& content,
+                 ReportEncoding encoding = ReportEncoding::Windows1251);
 
 // "Ошибка.\nДанные не могут быть сохранены."
 const std::string& reportWriteErrorText();

@@ -136,12 +136,12 @@ void showMessage(const std::string& text) {
     showPlainBox(toQString(applicationTitle()), boxText(text), "MessageBox");
 }
 
-bool askQuestion(const std::string& caption, const std::string& text) {
+bool askQuestion(const std::string& caption, const std::string& text, bool noByDefault) {
     Box box(QMessageBox::NoIcon, toQString(caption), boxText(text), QMessageBox::Yes | QMessageBox::No);
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.button(QMessageBox::Yes)->setText(toQString("Да"_cp));
     box.button(QMessageBox::No)->setText(toQString("Нет"_cp));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::Yes);
     return runBox(box) == QMessageBox::Yes;
 }
 

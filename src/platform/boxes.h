@@ -18,8 +18,9 @@ const std::string& applicationTitle();
 void showMessage(const std::string& text);
 
 // A modal box with the given caption and text and the buttons Yes and No,
-// no icon. True when the user answered Yes.
-bool askQuestion(const std::string& caption, const std::string& text);
+// no icon, Yes the default unless `noByDefault` (where Yes risks the user's
+// list, Enter must not say it). True when the user answered Yes.
+bool askQuestion(const std::string& caption, const std::string& text, bool noByDefault = false);
 
 // A question that protects unsaved work: Yes, No and Cancel ("Да", "Нет",
 // "Отмена"), Yes the default. Escape and the box's close button cancel.

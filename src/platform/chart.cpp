@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -390,33 +392,87 @@ void drawIntervalRows(QPainter& painter, const Chart& chart, const Layout& l, co
 }
 
 // Each line in one stroke: a polyline per unbroken run of finite points.
-void drawLines(QPainter& painter, const Chart& chart, const ValueMapping& xm, const ValueMapping& ym) {
+void strokeLines(QPainter& painter, const Chart& chart, Emphasis pass, const ValueMapping& xm, const ValueMapping& ym) {
     QPolygonF poly;
-    for (Emphasis pass : {Emphasis::Faint, Emphasis::Normal, Emphasis::Bold}) {
-        painter.setRenderHint(QPainter::Antialiasing, pass != Emphasis::Faint);
-        for (const ChartLine& series : chart.lines) {
-            if (series.emphasis != pass || series.points.empty()) continue;
-            painter.setPen(seriesPen(series.colour, series.emphasis));
+    painter.setRenderHint(QPainter::Antialiasing, pass != Emphasis::Faint);
+    for (const ChartLine& series : chart.lines) {
+        if (series.emphasis != pass || series.points.empty()) continue;
+        painter.setPen(seriesPen(series.colour, series.emphasis));
+        poly.clear();
+        auto flush = [&] {
+            if (poly.size() == 1) painter.drawPoint(poly.front());
+            else if (poly.size() > 1) painter.drawPolyline(poly);
             poly.clear();
-            auto flush = [&] {
-                if (poly.size() == 1) painter.drawPoint(poly.front());
-                else if (poly.size() > 1) painter.drawPolyline(poly);
-                poly.clear();
-            };
-            for (const QPointF& p : series.points) {
-                if (!finitePoint(p)) {
-                    flush();
-                    continue;
-                }
-                poly.append(QPointF(xm.toPixel(p.x()), ym.toPixel(p.y())));
+        };
+        for (const QPointF& p : series.points) {
+            if (!finitePoint(p)) {
+                flush();
+                continue;
             }
-            flush();
+            poly.append(QPointF(xm.toPixel(p.x()), ym.toPixel(p.y())));
         }
+        flush();
+    }
+}
+
+// More background points than this go into a file as one picture: a PDF
+// viewer (and the writer before it) would otherwise trace every segment of
+// thousands of lines. The highlighted lines stay exact vectors above it.
+constexpr std::size_t kLayerPoints = 4000;
+constexpr double kLayerScale = 2.0;  // the picture's pixels per pixel of the page: sharp in print
+
+bool paintsVectors(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster;
+}
+
+// Strokes one pass into a transparent picture of the plot and draws that.
+void strokeAsPicture(QPainter& painter, const Chart& chart, Emphasis pass, const QRectF& plot,
+                     const ValueMapping& xm, const ValueMapping& ym) {
+    const QSize pixels(static_cast<int>(std::ceil(plot.width() * kLayerScale)) + 4,
+                       static_cast<int>(std::ceil(plot.height() * kLayerScale)) + 4);
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) {  // no memory for it: the exact strokes
+        strokeLines(painter, chart, pass, xm, ym);
+        return;
+    }
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.scale(kLayerScale, kLayerScale);
+        lp.translate(-plot.left() + 1, -plot.top() + 1);
+        strokeLines(lp, chart, pass, xm, ym);
+    }
+    painter.drawImage(QRectF(plot.left() - 1, plot.top() - 1, pixels.width() / kLayerScale, pixels.height() / kLayerScale),
+                      layer);
+}
+
+void drawLines(QPainter& painter, const Chart& chart, const QRectF& plot, const ValueMapping& xm,
+               const ValueMapping& ym) {
+    const bool vectors = paintsVectors(painter);
+    for (Emphasis pass : {Emphasis::Faint, Emphasis::Normal, Emphasis::Bold}) {
+        std::size_t points = 0;
+        for (const ChartLine& series : chart.lines)
+            if (series.emphasis == pass) points += series.points.size();
+        if (points == 0) continue;
+        if (vectors && pass != Emphasis::Bold && points > kLayerPoints)
+            strokeAsPicture(painter, chart, pass, plot, xm, ym);
+        else
+            strokeLines(painter, chart, pass, xm, ym);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
+// Where the texts drawn so far lie, so that the next one goes elsewhere.
+using Occupied = std::vector<QRectF>;
+
+bool isFree(const Occupied& occupied, const QRectF& box) {
+    return std::none_of(occupied.begin(), occupied.end(), [&](const QRectF& r) { return r.intersects(box); });
+}
+
+// The markers' lines and labels; the labels of markers at the same place
+// are set one line below each other.
+void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm, Occupied& occupied) {
     const QFontMetricsF fm(painter.font());
     for (const ChartMarker& m : chart.markers) {
         if (!std::isfinite(m.x)) continue;
@@ -426,15 +482,22 @@ void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const V
         if (m.dashed) pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         painter.drawLine(QPointF(px, l.plot.top()), QPointF(px, l.plot.bottom()));
+        occupied.push_back(QRectF(px - 2, l.plot.top(), 4, l.plot.height()));
         if (m.label.isEmpty()) continue;
         const double w = fm.horizontalAdvance(m.label) + 2;
         const double x = px + 3 + w <= l.plot.right() ? px + 3 : px - 3 - w;
-        painter.drawText(QRectF(x, l.plot.top() + 1, w, fm.height()), Qt::AlignLeft | Qt::AlignTop, m.label);
+        QRectF box(x, l.plot.top() + 1, w, fm.height());
+        while (!isFree(occupied, box) && box.bottom() + fm.height() < l.plot.bottom()) box.translate(0, fm.height());
+        painter.fillRect(box, QColor(255, 255, 255, 200));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.label);
+        occupied.push_back(box);
     }
 }
 
+// Each label beside its dot where it covers no other text and no marker:
+// above or below, right or left; dropped where no place is free.
 void drawPointLabels(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm,
-                     const ValueMapping& ym) {
+                     const ValueMapping& ym, Occupied& occupied) {
     const QFontMetricsF fm(painter.font());
     for (const ChartPointLabel& p : chart.pointLabels) {
         if (!finitePoint(p.at)) continue;
@@ -446,14 +509,18 @@ void drawPointLabels(QPainter& painter, const Chart& chart, const Layout& l, con
         painter.drawEllipse(at, 3.5, 3.5);
         painter.setBrush(Qt::NoBrush);
         if (p.text.isEmpty()) continue;
-        // Above and to the right of the dot, moved inside the plot.
         const double w = fm.horizontalAdvance(p.text) + 2, h = fm.height();
-        QRectF box(at.x() + 5, at.y() - 5 - h, w, h);
-        if (box.right() > l.plot.right()) box.moveRight(at.x() - 5);
-        if (box.top() < l.plot.top()) box.moveTop(at.y() + 5);
-        painter.fillRect(box, QColor(255, 255, 255, 200));
-        painter.setPen(c);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, p.text);
+        const QRectF candidates[] = {
+            QRectF(at.x() + 5, at.y() - 5 - h, w, h), QRectF(at.x() - 5 - w, at.y() - 5 - h, w, h),
+            QRectF(at.x() + 5, at.y() + 5, w, h), QRectF(at.x() - 5 - w, at.y() + 5, w, h)};
+        for (const QRectF& box : candidates) {
+            if (!l.plot.contains(box) || !isFree(occupied, box)) continue;
+            painter.fillRect(box, QColor(255, 255, 255, 200));
+            painter.setPen(c);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, p.text);
+            occupied.push_back(box);
+            break;
+        }
     }
 }
 
@@ -477,6 +544,39 @@ void drawLegend(QPainter& painter, const Chart& chart, const Layout& l) {
 }  // namespace
 
 QRectF plotRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).plot; }
+
+QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) {
+    if (!area.isValid() || !area.contains(at)) return {};
+    const Layout l = computeLayout(chart, area);
+    const QFontMetricsF fm(chartFont());
+    const double line = fm.height();
+    if (l.titleBox.contains(at)) return chart.title;
+    if (!chart.legend.empty() && at.x() >= l.legendBox.left() && at.x() <= l.legendBox.right() && at.y() >= l.plot.top()) {
+        const auto row = static_cast<std::size_t>((at.y() - l.plot.top()) / (line + 2));
+        if (row < chart.legend.size()) return chart.legend[row].text;
+        return {};
+    }
+    // Below the plot: the x labels, then the x axis title.
+    if (at.y() > l.plot.bottom() && at.x() >= l.plot.left() - 4 && at.x() <= l.plot.right() + 4) {
+        if (!chart.x.title.isEmpty() && at.y() >= l.area.bottom() - kMargin - line) return chart.x.title;
+        if (chart.x.isCategory()) {
+            const double v = xMapping(chart, l.plot).toValue(at.x());
+            const auto k = static_cast<qsizetype>(std::lround(v));
+            if (k >= 0 && k < chart.x.categories.size()) return chart.x.categories[k];
+        }
+        return {};
+    }
+    // Left of the plot: the y axis title, then the y labels.
+    if (at.x() < l.plot.left() && at.y() >= l.plot.top() && at.y() <= l.plot.bottom()) {
+        if (!chart.y.title.isEmpty() && at.x() <= l.area.left() + kMargin + line) return chart.y.title;
+        if (chart.y.isCategory()) {
+            const double v = yMapping(chart, l.plot).toValue(at.y());
+            const auto k = static_cast<qsizetype>(std::lround(v));
+            if (k >= 0 && k < chart.y.categories.size()) return chart.y.categories[k];
+        }
+    }
+    return {};
+}
 
 ValueMapping xMapping(const Chart& chart, const QRectF& plot) {
     const auto [lo, hi] = axisRange(chart.x);
@@ -510,9 +610,10 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     painter.setClipRect(l.plot.adjusted(-2, -2, 2, 2));
     drawBars(painter, chart, l, xm, ym);
     drawIntervalRows(painter, chart, l, xm, ym);
-    drawLines(painter, chart, xm, ym);
-    drawMarkers(painter, chart, l, xm);
-    drawPointLabels(painter, chart, l, xm, ym);
+    drawLines(painter, chart, l.plot, xm, ym);
+    Occupied occupied;
+    drawMarkers(painter, chart, l, xm, occupied);
+    drawPointLabels(painter, chart, l, xm, ym, occupied);
     painter.restore();
 
     painter.setPen(QPen(QColor(60, 60, 60), 1.0));

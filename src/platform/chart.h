@@ -154,6 +154,11 @@ QRectF plotRect(const Chart& chart, const QRectF& area);
 ValueMapping xMapping(const Chart& chart, const QRectF& plot);
 ValueMapping yMapping(const Chart& chart, const QRectF& plot);
 
+// The whole text under `at` where the chart painted into `area` may show
+// it shortened: the title, a legend entry, a category label, an axis title;
+// empty elsewhere.
+QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at);
+
 // A number as an axis writes it: the program's notation, 15 digits at most.
 QString tickLabel(double value);
 

@@ -44,7 +44,10 @@ QImage renderChart(const Chart& chart, QSize size) {
 }
 
 bool writeChartPng(const QString& path, const Chart& chart, QSize size) {
-    const QImage image = renderChart(chart, size);
+    return writePngImage(path, renderChart(chart, size));
+}
+
+bool writePngImage(const QString& path, const QImage& image) {
     if (image.isNull()) return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -21,6 +21,8 @@ QImage renderChart(const Chart& chart, QSize size);
 
 // `path` is the file name as a file dialog gives it.
 bool writeChartPng(const QString& path, const Chart& chart, QSize size);
+// A picture already painted (renderChart), as PNG; false for a null one.
+bool writePngImage(const QString& path, const QImage& image);
 
 // An A4 page in landscape with the chart filling it inside the margins.
 bool writeChartPdf(const QString& path, const Chart& chart);

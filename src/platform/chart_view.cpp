@@ -1,6 +1,8 @@
 #include "platform/chart_view.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace qv {
 
@@ -14,6 +16,21 @@ void ChartView::setChart(Chart chart) {
     chart_ = std::move(chart);
     picture_ = QImage();
     update();
+}
+
+bool ChartView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = chartToolTip(chart_, QRectF(rect()), help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ChartView::paintEvent(QPaintEvent*) {

@@ -24,6 +24,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The whole text of a shortened title, legend entry or label.
+    bool event(QEvent* event) override;
 
 private:
     Chart chart_;

@@ -73,6 +73,7 @@ public:
                     }
                 }
                 owner_.fileName_ = name;
+                owner_.filterIndex_ = static_cast<int>(QFileDialog::nameFilters().indexOf(selectedNameFilter())) + 1;
                 fire(owner_.OnConfirm);
             }
         }
@@ -129,6 +130,8 @@ bool FileDialog::Execute() {
         dialog.setWindowTitle(QStringLiteral("Открыть"));
     }
     dialog.setNameFilters(nameFilters(filter_));
+    // Every time the dialog opens on the first file type, the default one.
+    filterIndex_ = 1;
     const QFileInfo proposed(fileName_);
     QString folder;
     if (StartFolder) {

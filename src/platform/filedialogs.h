@@ -35,6 +35,10 @@ public:
     QString Filter() const { return filter_; }
     void SetFilter(const QString& filter) { filter_ = filter; }
 
+    // The file type (1-based, in the order of the filter string) chosen when
+    // the name was confirmed.
+    int FilterIndex() const { return filterIndex_; }
+
     // The proposed name, and after a confirmation the confirmed one (a full path).
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& name) { fileName_ = name; }
@@ -67,6 +71,7 @@ private:
     QString defaultExt_;
     QString filter_;
     QString fileName_;
+    int filterIndex_ = 1;
 };
 
 }  // namespace qv

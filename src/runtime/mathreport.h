@@ -17,4 +17,21 @@ MathReportHandler setMathReportHandler(MathReportHandler handler);
 // Reports "<function>: <kind> error", e.g. reportMathError("log", "SING").
 void reportMathError(const char* function, const char* kind);
 
+// While one lives, the reports of its thread are counted here instead of
+// reaching the handler: a computation run ahead on several threads learns
+// whether it met any, and runs again on one thread to show them in order.
+class MathReportCount {
+public:
+    MathReportCount();
+    ~MathReportCount();
+    MathReportCount(const MathReportCount&) = delete;
+    MathReportCount& operator=(const MathReportCount&) = delete;
+    int count() const { return count_; }
+
+private:
+    friend void reportMathError(const char*, const char*);
+    int count_ = 0;
+    MathReportCount* outer_;
+};
+
 }  // namespace qv

@@ -125,13 +125,16 @@ std::string intToStr(long long value) {
     return std::string(buf, ptr);
 }
 
-std::string floatToStr(double value) {
+namespace {
+
+// General format with at most `significant` (1..17) significant digits:
+// positional from 1E-4 to below 1E15, otherwise "d,ddE±x".
+std::string generalText(double value, int significant) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0.0) return "0";  // also negative zero
-    // 15 significant digits in scientific form: d.ddddddddddddddde[+-]x
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
     (void)ec;
     std::string sci(buf, ptr);
     const bool negative = sci[0] == '-';
@@ -172,6 +175,51 @@ std::string floatToStr(double value) {
         out += intToStr(exponent);
     }
     return out;
+}
+
+}  // namespace
+
+std::string floatToStr(double value) {
+    // 15 significant digits.
+    return generalText(value, 15);
+}
+
+std::string floatToStrDigits(double value, int significant) {
+    return generalText(value, significant < 1 ? 1 : significant > 17 ? 17 : significant);
+}
+
+ReadableNumber readableNumber(double value, const std::vector<double>& neighbours, int minimumDigits) {
+    ReadableNumber result;
+    const int first = minimumDigits < 1 ? 1 : minimumDigits > kReadableDigits ? kReadableDigits : minimumDigits;
+    if (!std::isfinite(value)) {
+        result.text = floatToStr(value);
+        return result;
+    }
+    for (int digits = first; digits <= kReadableDigits; ++digits) {
+        result.text = generalText(value, digits);
+        bool apart = true;
+        for (const double other : neighbours)
+            if (other != value && generalText(other, digits) == result.text) apart = false;
+        if (apart) return result;
+    }
+    // Six digits cannot tell a neighbour from this value: the text stands
+    // for both, and says so unless it is this value exactly.
+    const std::optional<double> back = tryStrToFloat(result.text);
+    result.approximate = !back || *back != value;
+    return result;
+}
+
+std::vector<ReadableNumber> readableColumn(const std::vector<double>& values, int minimumDigits) {
+    std::vector<ReadableNumber> texts;
+    texts.reserve(values.size());
+    std::vector<double> neighbours;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        neighbours.clear();
+        if (k > 0) neighbours.push_back(values[k - 1]);
+        if (k + 1 < values.size()) neighbours.push_back(values[k + 1]);
+        texts.push_back(readableNumber(values[k], neighbours, minimumDigits));
+    }
+    return texts;
 }
 
 }  // namespace qv

@@ -182,6 +182,34 @@ TEST(CoefficientTable, LinesWithinRoundingAreReportedAsUnsettled) {
     }
 }
 
+// Lines sharing the highest maximum tie at 0, and their rounded estimates
+// stay tied until the coefficient times their spread of minima nears half a
+// double's spacing at 1 (about 5.5E-17): the first row reaches that far, and
+// runs at its last doubles still name its set.
+TEST(CoefficientTable, LinesTyingAtZeroKeepTheirSetUntilRunsPartThem) {
+    std::vector<HurwiczRange> lines;
+    std::vector<int> atTheTop;
+    for (int k = 0; k < 40; ++k) {
+        const double minimum = static_cast<double>(static_cast<long double>(k % 8 * 10) * static_cast<long double>(0.01));
+        const double maximum = k % 3 == 0 ? 0.9 : 1.0;
+        lines.push_back({minimum, maximum});
+        if (maximum == 1.0) atTheTop.push_back(k);
+    }
+    const auto intervals = coefficientIntervals(lines);
+    expectWellFormed(intervals);
+    expectEndsMatch(intervals, [&](double c) { return hurwiczOptimalAt(lines, c); });
+    const CoefficientInterval& first = intervals.front();
+    ASSERT_TRUE(first.settled);
+    EXPECT_EQ(first.optimal, atTheTop);
+    EXPECT_GT(first.to, 2e-17) << describe(intervals);
+    for (double c = first.to; c > 1e-300; c /= 3)
+        EXPECT_EQ(hurwiczOptimalAt(lines, c), atTheTop) << c;
+    for (double c = first.to, k = 0; k < 64; ++k, c = before(c)) EXPECT_EQ(hurwiczOptimalAt(lines, c), atTheTop) << c;
+    // Past the row the runs part the lines (the next row says how).
+    ASSERT_GE(intervals.size(), 2u);
+    EXPECT_NE(hurwiczOptimalAt(lines, 1e-15), atTheTop);
+}
+
 TEST(CoefficientTable, StandingOfTheCurrentCoefficient) {
     const std::vector<HurwiczRange> lines = {{0.2, 0.8}, {0.5, 0.5}, {0.1, 0.3}};
     const auto intervals = coefficientIntervals(lines);

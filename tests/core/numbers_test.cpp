@@ -140,3 +140,53 @@ TEST(ErrorBoxText, AppendsAFullStopAfterLettersButNotAfterPunctuation) {
     EXPECT_EQ(errorBoxText("a-"), "a-");       // '-' comes before '.'
     EXPECT_EQ(errorBoxText(""), "");
 }
+
+// ---- numbers for people -------------------------------------------------------
+
+struct ReadableCase {
+    const char* name;
+    double value;
+    std::vector<double> neighbours;
+    const char* text;  // with ',' as the separator
+    bool approximate;
+};
+
+class ReadableNumbers : public ::testing::TestWithParam<std::tuple<ReadableCase, char>> {};
+
+TEST_P(ReadableNumbers, FewestDigitsThatTellTheNeighboursApart) {
+    const auto& [c, sep] = GetParam();
+    SeparatorScope scope(sep);
+    const ReadableNumber r = readableNumber(c.value, c.neighbours);
+    EXPECT_EQ(r.text, withSeparator(c.text, sep));
+    EXPECT_EQ(r.approximate, c.approximate);
+    // Told apart: no neighbour shows the same text, the mark included.
+    auto shown = [](const ReadableNumber& n) { return (n.approximate ? "~" : "") + n.text; };
+    if (!r.approximate)
+        for (const double other : c.neighbours)
+            if (other != c.value) EXPECT_NE(shown(readableNumber(other, {c.value})), shown(r)) << other;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothSeparators, ReadableNumbers,
+    ::testing::Combine(
+        ::testing::Values(
+            ReadableCase{"LeadWithRoundingNoise", 0.0800000000000001, {}, "0,08", false},
+            ReadableCase{"BoundBesideTheNextDouble", 0.19999999999999812, {0.19999999999999815}, "0,2", true},
+            ReadableCase{"ExactBesideTheNextDouble", 0.5, {std::nextafter(0.5, 1.0)}, "0,5", false},
+            ReadableCase{"TwoDigitsApart", 0.55, {0.5523, 0.6}, "0,55", false},
+            ReadableCase{"ThreeDigitsApart", 0.3471, {0.3478}, "0,347", false},
+            ReadableCase{"EqualNeighbourIgnored", 0.26, {0.26}, "0,3", false},
+            ReadableCase{"TinyBound", std::nextafter(5.76e-20, 1.0), {5.76e-20, 1.1e-19}, "5,76E-20", true},
+            ReadableCase{"TinyApart", 5.5e-17, {5.6e-17}, "5,5E-17", false},
+            ReadableCase{"One", 1.0, {0.99}, "1", false},
+            ReadableCase{"Negative", -0.123456789, {}, "-0,1", false},
+            ReadableCase{"Zero", 0.0, {1e-300}, "0", false}),
+        ::testing::Values(',', '.')),
+    [](const auto& i) { return qvtest::separatorName(std::get<1>(i.param)) + "_" + std::get<0>(i.param).name; });
+
+TEST(ReadableNumbers, ColumnComparesEachRowWithTheRowsBesideIt) {
+    const std::vector<ReadableNumber> column = readableColumn({0.0, 5.76e-20, 0.19999999999999812, 0.19999999999999815, 1.0});
+    std::vector<std::string> texts;
+    for (const ReadableNumber& r : column) texts.push_back((r.approximate ? "~" : "") + r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "6E-20", "~0,2", "~0,2", "1"}));
+}

@@ -210,6 +210,48 @@ TEST_F(ImportanceAgainstRuns, EveryImportanceOfEveryCriterionNamesTheRunsSet) {
     EXPECT_EQ(stability.critical, 0);
 }
 
+// The range of unchanged optimum around each current importance, and the
+// nearest importance of each criterion that makes each alternative optimal,
+// against runs at every importance.
+TEST_F(ImportanceAgainstRuns, RangesAndImportancesToWinAreTheRuns) {
+    ASSERT_TRUE(analysis.importance);
+    SilentHost host;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<std::vector<int>> named(101);
+        for (int v = 0; v <= 100; ++v) {
+            Project copy;
+            withImportance(copy, c, v);
+            Lines run;
+            runHurwicz(copy, {Conversion::ByHundred, ConsideredChoice::All, 0.8, true}, {1, 2, 3}, host, run);
+            named[static_cast<std::size_t>(v)] = optimalInText(run);
+        }
+        const CriterionStability& s = analysis.importance->criteria[static_cast<std::size_t>(c)];
+        const std::vector<int>& now = named[100];  // every importance of the fixture is 100
+        ASSERT_TRUE(s.unchangedRange);
+        const auto [first, last] = *s.unchangedRange;
+        EXPECT_EQ(last, 100);
+        for (int v = first; v <= last; ++v) EXPECT_EQ(named[static_cast<std::size_t>(v)], now) << c << " at " << v;
+        if (first > 0) EXPECT_NE(named[static_cast<std::size_t>(first - 1)], now) << c;
+
+        for (int a = 0; a < 3; ++a) {
+            SCOPED_TRACE(std::to_string(c) + " for " + std::to_string(a + 1));
+            std::optional<int> nearest;
+            for (int v = 100; v >= 0; --v)
+                if (std::count(named[static_cast<std::size_t>(v)].begin(), named[static_cast<std::size_t>(v)].end(), a + 1) &&
+                    !nearest)
+                    nearest = v;
+            const auto win = importanceToWin(analysis.whatIf, a)[static_cast<std::size_t>(c)];
+            ASSERT_EQ(win.has_value(), nearest.has_value());
+            if (!win) continue;
+            EXPECT_EQ(win->importance, *nearest);
+            EXPECT_EQ(win->change, 100 - *nearest);
+            std::vector<int> set;
+            for (const int k : win->optimal) set.push_back(k + 1);
+            EXPECT_EQ(set, named[static_cast<std::size_t>(*nearest)]);
+        }
+    }
+}
+
 TEST_F(ImportanceAgainstRuns, SweepHoldsEveryImportancesEstimates) {
     const std::vector<double> sweep = analysis.whatIf.sweep(1);
     ASSERT_EQ(sweep.size(), 101u * 3u);
@@ -335,7 +377,7 @@ TEST(DataRemarks, NameWhatTheMethodsPassOverSilently) {
     settings.useImportance = true;
     SilentHost host;
     const DecisionAnalysis d = analyseDecision(b.project, settings, {}, host);
-    ASSERT_EQ(d.remarks.size(), 5u);
+    ASSERT_EQ(d.remarks.size(), 6u);
     EXPECT_EQ(d.remarks[0].kind, RemarkKind::OutOfScale);
     EXPECT_EQ(d.remarks[0].criterion, 1);
     EXPECT_EQ(d.remarks[0].alternatives, std::vector<int>{1});
@@ -349,6 +391,241 @@ TEST(DataRemarks, NameWhatTheMethodsPassOverSilently) {
     EXPECT_EQ(d.remarks[3].criterion, 3);
     EXPECT_EQ(d.remarks[4].kind, RemarkKind::ZeroImportance);
     EXPECT_EQ(d.remarks[4].criterion, 4);
+    EXPECT_EQ(d.remarks[5].kind, RemarkKind::MinimumZero);
+    EXPECT_EQ(d.remarks[5].alternatives, (std::vector<int>{1, 2}));
+    EXPECT_EQ(d.remarks[5].count, 2);
+}
+
+const DataRemark* remarkOf(const DecisionAnalysis& d, RemarkKind kind, int criterion = 0) {
+    for (const DataRemark& r : d.remarks)
+        if (r.kind == kind && (criterion == 0 || r.criterion == criterion)) return &r;
+    return nullptr;
+}
+
+std::vector<double> numbersAfter(const Lines& run, const std::string& prefix) {
+    std::vector<double> values;
+    for (const std::string& v : valuesAfter(run, prefix)) values.push_back(strToFloat(toCp1251(v)));
+    return values;
+}
+
+std::vector<int> allOf(const Project& project) {
+    return ConsideredAlternatives(project, ConsideredChoice::All, {});
+}
+
+const char* conversionName(Conversion c) {
+    return c == Conversion::MinMax ? "MinMax" : c == Conversion::ByHighest ? "ByHighest" : "ByHundred";
+}
+
+struct RemarkCase {
+    Conversion conversion;
+    bool useImportance;
+};
+
+std::string remarkCaseName(const ::testing::TestParamInfo<RemarkCase>& info) {
+    return std::string(conversionName(info.param.conversion)) + (info.param.useImportance ? "Weighted" : "Plain");
+}
+
+class RemarkClaims : public ::testing::TestWithParam<RemarkCase> {
+protected:
+    // Three criteria; the third ("Ровный") has the same value `level` at
+    // every alternative; the second's importance is `secondImportance`.
+    static void build(ProjectBuilder& b, int secondImportance, const std::vector<std::string>& second, int level) {
+        b.continuous("Цена", 80, "100-x").continuous("Вес", secondImportance, "x").continuous("Ровный", 60, "x");
+        const std::vector<std::string> price = {"10", "35", "60", "20"};
+        for (std::size_t k = 0; k < price.size(); ++k)
+            b.alternative("Вариант " + std::to_string(k + 1), {price[k], second[k], std::to_string(level)});
+    }
+
+    Lines hurwiczRun(const Project& project, double coefficient = 0.4) const {
+        SilentHost host;
+        Lines run;
+        runHurwicz(project, {GetParam().conversion, ConsideredChoice::All, coefficient, GetParam().useImportance},
+                   allOf(project), host, run);
+        return run;
+    }
+
+    DecisionAnalysis analyse(const Project& project) const {
+        AnalysisSettings settings;
+        settings.conversion = GetParam().conversion;
+        settings.coefficient = 0.4;
+        settings.useImportance = GetParam().useImportance;
+        SilentHost host;
+        return analyseDecision(project, settings, {}, host);
+    }
+};
+
+// Importance 0: other values on the criterion leave every run's minima,
+// maxima and estimates as they are, and every weighted minimum is at most 0.
+TEST_P(RemarkClaims, ZeroImportanceLeavesTheEstimatesToTheOtherCriteria) {
+    ProjectBuilder b, changed;
+    build(b, 0, {"90", "15", "40", "70"}, 50);
+    build(changed, 0, {"5", "100", "0", "33"}, 50);
+    const DecisionAnalysis d = analyse(b.project);
+    const DataRemark* remark = remarkOf(d, RemarkKind::ZeroImportance, 2);
+    ASSERT_EQ(remark != nullptr, GetParam().useImportance);
+    if (!remark) return;
+    const Lines run = hurwiczRun(b.project);
+    EXPECT_EQ(hurwiczRun(changed.project), run);
+    for (const double minimum : numbersAfter(run, " Минимальное предпочтение: ")) EXPECT_LE(minimum, 0.0);
+    // The old claim was false: importance 1 changes the estimates.
+    ProjectBuilder one;
+    build(one, 1, {"90", "15", "40", "70"}, 50);
+    EXPECT_NE(valuesAfter(hurwiczRun(one.project), " Оценка: "), valuesAfter(run, " Оценка: "));
+}
+
+// One preference for every alternative: in every run each minimum is at
+// most it and each maximum at least it; at 1 all are in the Pareto set.
+TEST_P(RemarkClaims, SameForAllBoundsEveryMinimumAndMaximum) {
+    for (const int level : {50, 100}) {
+        SCOPED_TRACE(level);
+        ProjectBuilder b;
+        build(b, 40, {"90", "15", "40", "70"}, level);
+        const DecisionAnalysis d = analyse(b.project);
+        const DataRemark* remark = remarkOf(d, RemarkKind::SameForAll, 3);
+        ASSERT_NE(remark, nullptr);
+        const Lines run = hurwiczRun(b.project);
+        for (const double minimum : numbersAfter(run, " Минимальное предпочтение: ")) EXPECT_LE(minimum, remark->weighted);
+        for (const double maximum : numbersAfter(run, " Максимальное предпочтение: ")) EXPECT_GE(maximum, remark->weighted);
+        SilentHost host;
+        Lines primary;
+        runPrimaryAnalysis(b.project, GetParam().conversion, host, primary);
+        if (remark->value == 1.0) EXPECT_EQ(ReadParetoSet(primary, 4), allOf(b.project));
+    }
+}
+
+// Most minima 0: each such alternative's estimate is (1 - c) x maximum, at
+// any coefficient, as the runs print it.
+TEST_P(RemarkClaims, ZeroMinimumLeavesTheMaximumScaledByOneMinusTheCoefficient) {
+    ProjectBuilder b;
+    build(b, 0, {"90", "15", "40", "70"}, 0);
+    const DecisionAnalysis d = analyse(b.project);
+    const DataRemark* remark = remarkOf(d, RemarkKind::MinimumZero);
+    for (const double c : {0.0, 0.4, 0.77, 1.0}) {
+        SCOPED_TRACE(c);
+        const Lines run = hurwiczRun(b.project, c);
+        const std::vector<double> minima = numbersAfter(run, " Минимальное предпочтение: ");
+        const std::vector<std::string> estimates = valuesAfter(run, " Оценка: ");
+        std::vector<int> zero;
+        for (int k = 0; k < 4; ++k)
+            if (minima[static_cast<std::size_t>(k)] == 0.0) {
+                zero.push_back(k + 1);
+                // The maximum as the run holds it (its text has 15 digits only).
+                const double maximum = d.current().ranges[static_cast<std::size_t>(k)].maximum;
+                EXPECT_EQ(estimates[static_cast<std::size_t>(k)], text(static_cast<double>((1.0L - c) * maximum)));
+            }
+        // Said exactly when more than half of them have the minimum 0.
+        ASSERT_EQ(remark != nullptr, 2 * zero.size() > 4u);
+        if (!remark) continue;
+        EXPECT_EQ(remark->count, 4);
+        EXPECT_EQ(zero, remark->alternatives);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, RemarkClaims,
+                         ::testing::Values(RemarkCase{Conversion::MinMax, false}, RemarkCase{Conversion::MinMax, true},
+                                           RemarkCase{Conversion::ByHighest, true},
+                                           RemarkCase{Conversion::ByHundred, false},
+                                           RemarkCase{Conversion::ByHundred, true}),
+                         remarkCaseName);
+
+// Everything on the criterion <= 0: the conversion by the highest value
+// gives every alternative 0 on it.
+TEST(DataRemarks, NothingAboveZeroIsZeroUnderTheConversionByTheHighest) {
+    ProjectBuilder b;
+    b.continuous("Цена", 50, "x").continuous("Отрицательный", 50, "0-x");
+    b.alternative("Первый", {"40", "5"}).alternative("Второй", {"70", "0"});
+    SilentHost host;
+    const DecisionAnalysis d = analyseDecision(b.project, {}, {}, host);
+    ASSERT_NE(remarkOf(d, RemarkKind::NothingAboveZero, 2), nullptr);
+    CommonScale scale(b.project, Conversion::ByHighest);
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(scale.CommonScalePreference(2, b.project.AlternativeValue(k, 2)), 0.0);
+}
+
+// Two alternatives with the same terms share the largest degree, though one
+// is better on a criterion: the worse one is flagged.
+TEST(DataRemarks, DominatedLinguisticOptimumIsFlagged) {
+    Project project;
+    rawPreferenceProject(project, {{95, 92}, {91, 92}, {30, 40}});
+    AnalysisSettings settings;
+    settings.conversion = Conversion::ByHundred;
+    SilentHost host;
+    const DecisionAnalysis d = analyseDecision(project, settings, {}, host);
+    Lines run;
+    runLinguistic(project, Conversion::ByHundred, ConsideredChoice::All, allOf(project), host, run);
+    ASSERT_EQ(optimalInText(run), (std::vector<int>{1, 2}));
+    const DataRemark* remark = remarkOf(d, RemarkKind::DominatedOptimum);
+    ASSERT_NE(remark, nullptr);
+    EXPECT_EQ(remark->alternatives, std::vector<int>{2});
+    EXPECT_EQ(remark->others, std::vector<int>{1});
+    EXPECT_TRUE(d.summary[1].dominatedOptimum);
+    EXPECT_FALSE(d.summary[0].dominatedOptimum);
+    EXPECT_FALSE(d.summary[2].dominatedOptimum);
+    // The dominance the remark states, on the preferences the runs read.
+    CommonScale scale(project, Conversion::ByHundred);
+    for (int c = 1; c <= 2; ++c)
+        EXPECT_GE(scale.CommonScalePreference(c, project.AlternativeValue(1, c)),
+                  scale.CommonScalePreference(c, project.AlternativeValue(2, c)));
+    EXPECT_GT(scale.CommonScalePreference(1, project.AlternativeValue(1, 1)),
+              scale.CommonScalePreference(1, project.AlternativeValue(2, 1)));
+}
+
+struct EmptyCase {
+    std::string name;
+    std::vector<std::vector<int>> raw;
+    ConsideredChoice choice;
+    bool withPrimaryText;
+    EmptyReason reason;
+};
+
+class NothingConsidered : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(NothingConsidered, SaysWhy) {
+    Project project;
+    rawPreferenceProject(project, GetParam().raw);
+    AnalysisSettings settings;
+    settings.conversion = Conversion::ByHundred;
+    settings.choice = GetParam().choice;
+    settings.coefficient = 0.5;
+    const Lines primary = GetParam().withPrimaryText ? primaryRun(project, Conversion::ByHundred) : Lines{};
+    SilentHost host;
+    const DecisionAnalysis d = analyseDecision(project, settings, primary, host);
+    EXPECT_TRUE(d.current().considered.empty());
+    EXPECT_TRUE(ConsideredAlternatives(project, settings.choice, primary).empty());
+    const DataRemark* remark = remarkOf(d, RemarkKind::NothingConsidered);
+    ASSERT_NE(remark, nullptr);
+    EXPECT_EQ(remark->reason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, NothingConsidered,
+    ::testing::Values(EmptyCase{"NoAlternatives", {}, ConsideredChoice::All, true, EmptyReason::NoAlternatives},
+                      EmptyCase{"NoPreferenceOne", {{90, 20}, {40, 99}}, ConsideredChoice::Pareto, true, EmptyReason::NoPareto},
+                      EmptyCase{"NoSumOfOne", {{30, 20}, {40, 10}}, ConsideredChoice::ParetoAndAverage, true,
+                                EmptyReason::NoAverage},
+                      EmptyCase{"PrimaryAnalysisNotRun", {{100, 20}, {40, 10}}, ConsideredChoice::Pareto, false,
+                                EmptyReason::PrimaryTextEmpty}),
+    [](const auto& info) { return info.param.name; });
+
+// The charts' set at any coefficient is the run's, also where the lines tie
+// near 0 and the current coefficient's optimum is another set.
+TEST(OptimalAtCoefficient, IsTheRunsSetAtEveryCoefficient) {
+    // Alternatives 1 to 3 share the maximum 1 and tie at coefficient 0;
+    // alternative 4 has the highest minimum and wins from very near 0 on.
+    Project project;
+    rawPreferenceProject(project, {{100, 0, 30}, {100, 10, 20}, {0, 100, 5}, {99, 60, 90}});
+    AnalysisSettings settings;
+    settings.conversion = Conversion::ByHundred;
+    settings.coefficient = 0.5;
+    SilentHost host;
+    const DecisionAnalysis d = analyseDecision(project, settings, {}, host);
+    ASSERT_FALSE(d.coefficient.intervals.empty());
+    EXPECT_NE(d.coefficient.intervals.front().optimal, d.current().hurwiczOptimal);
+    EXPECT_EQ(optimalAtCoefficient(d, 0.5), d.current().hurwiczOptimal);
+    for (const double c : {0.0, 1e-300, 5.5e-17, 1e-15, 0.01, 0.5, 0.999, 1.0}) {
+        Lines run;
+        runHurwicz(project, {Conversion::ByHundred, ConsideredChoice::All, c, false}, allOf(project), host, run);
+        EXPECT_EQ(optimalAtCoefficient(d, c), optimalInText(run)) << c;
+    }
 }
 
 // ---- failures and the host ----------------------------------------------------

@@ -23,7 +23,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -31,13 +35,17 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/coefficient_table.h"
+#include "analysis/optimum.h"
 #include "analysis/robustness.h"
 #include "app/analysis_tables.h"
+#include "app/analysis_texts.h"
 #include "app/analysis_window.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
@@ -81,14 +89,14 @@ T* child(QWidget* window, const char* name) {
     return w;
 }
 
-// The rows of a table view in the order shown (UTF-8).
-Rows shownRows(QTableView* view) {
+// The rows of a table view in the order shown (UTF-8), or their tool tips.
+Rows shownRows(QTableView* view, int role = Qt::DisplayRole) {
     Rows rows;
     if (!view) return rows;
     const QAbstractItemModel* m = view->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         std::vector<std::string> row;
-        for (int c = 0; c < m->columnCount(); ++c) row.push_back(m->index(r, c).data().toString().toStdString());
+        for (int c = 0; c < m->columnCount(); ++c) row.push_back(m->index(r, c).data(role).toString().toStdString());
         rows.push_back(std::move(row));
     }
     return rows;
@@ -105,7 +113,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 struct Seen {
     QString objectName, title;
     QStringList tabs;
-    Rows summary, summaryByEstimate, grid, intervals, stability;
+    Rows summary, summaryTips, summaryByEstimate, grid, intervals, intervalTips, stability;
     std::string verdict, remarks, standing, critical, importanceNote;
     std::string whatIfNow, whatIfAtTop;
     int whatIfSliderNow = -1;
@@ -125,6 +133,7 @@ Seen look(QWidget* modal) {
 
     auto* summary = child<QTableView>(modal, "SummaryTable");
     s.summary = shownRows(summary);
+    s.summaryTips = shownRows(summary, Qt::ToolTipRole);
     // A click on the estimate's header sorts by it, lowest first.
     QHeaderView* header = summary->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -140,6 +149,7 @@ Seen look(QWidget* modal) {
 
     tabs->setCurrentIndex(1);
     s.intervals = shownRows(child<QTableView>(modal, "CoefficientTable"));
+    s.intervalTips = shownRows(child<QTableView>(modal, "CoefficientTable"), Qt::ToolTipRole);
     s.standing = labelText(modal, "CoefficientStanding");
     if (auto* chart = child<qv::ChartView>(modal, "CoefficientChart")) s.coefficientLines = chart->chart().lines.size();
 
@@ -267,7 +277,10 @@ TEST_F(AnalysisWindowTest, ShowsTheOptimumIntervalsAndStabilityAndChangesNothing
     for (std::size_t r = 0; r < 4; ++r) {
         ASSERT_EQ(seen.summary[r].size(), 9u);
         EXPECT_EQ(std::vector<std::string>(seen.summary[r].begin(), seen.summary[r].begin() + 7), expectedStart[r]) << r;
-        EXPECT_EQ(seen.summary[r][7], utf8(qv::floatToStr(*core.summary[r].degree))) << r;
+        // The degree readable on the screen, to its last digit in the tool tip.
+        EXPECT_EQ(seen.summaryTips[r][7], utf8(qv::exactNumberText(*core.summary[r].degree))) << r;
+        EXPECT_NEAR(qv::strToFloat(cp(seen.summary[r][7].substr(seen.summary[r][7].rfind("≈") == 0 ? 3 : 0).c_str())),
+                    *core.summary[r].degree, 1e-6) << r;
     }
     std::vector<std::string> byEstimate;
     for (const auto& row : seen.summaryByEstimate) byEstimate.push_back(row[0]);
@@ -284,13 +297,16 @@ TEST_F(AnalysisWindowTest, ShowsTheOptimumIntervalsAndStabilityAndChangesNothing
     // double, if the lines meet on one, gets a row of its own).
     ASSERT_GE(seen.intervals.size(), 2u);
     ASSERT_LE(seen.intervals.size(), 3u);
-    EXPECT_EQ(seen.intervals.front()[0], "0");
-    EXPECT_EQ(seen.intervals.front()[2], "№ 1 «Первая»");
-    EXPECT_EQ(seen.intervals.back()[1], "1");
-    EXPECT_EQ(seen.intervals.back()[2], "№ 3 «Третья»");
+    // The optimal alternatives first, the bounds after them.
+    EXPECT_EQ(seen.intervals.front()[1], "0");
+    EXPECT_EQ(seen.intervals.front()[0], "№ 1 «Первая»");
+    EXPECT_EQ(seen.intervals.back()[2], "1");
+    EXPECT_EQ(seen.intervals.back()[0], "№ 3 «Третья»");
     const auto& intervals = shown.coefficient.intervals;
     EXPECT_NEAR(intervals.front().to, 40.0 / 67.0, 1e-15);
-    EXPECT_EQ(seen.intervals.front()[1].substr(0, 16), regional("0,59701492537313"));
+    // 40/67 reads rounded and says so; the tool tip has every digit.
+    EXPECT_EQ(seen.intervals.front()[2].rfind("≈" + regional("0,"), 0), 0u) << seen.intervals.front()[2];
+    EXPECT_EQ(seen.intervalTips.front()[2], utf8(qv::exactNumberText(intervals.front().to)));
     EXPECT_EQ(seen.coefficientLines, 5u) << "four alternatives and the envelope";
     ASSERT_TRUE(shown.coefficient.current);
     EXPECT_EQ(shown.coefficient.current->roomDown, 0.5);
@@ -371,14 +387,21 @@ TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
     const qv::AnalysisTable grouped = qv::groupedCoefficientTable(d);
     ASSERT_EQ(exact.rows.size(), 60u);
     ASSERT_EQ(grouped.rows.size(), 11u);
-    EXPECT_EQ(utf8(grouped.rows[1][2].text), "№ 2 «Вариант 2»; № 3 «Вариант 3»");
-    EXPECT_EQ(grouped.rows[1][0].number, d.coefficient.intervals[1].from);
-    EXPECT_EQ(grouped.rows[1][1].number, d.coefficient.intervals[50].to);
+    EXPECT_EQ(utf8(grouped.rows[1][0].text), "№ 2 «Вариант 2»; № 3 «Вариант 3»");
+    EXPECT_EQ(grouped.rows[1][1].number, d.coefficient.intervals[1].from);
+    EXPECT_EQ(grouped.rows[1][2].number, d.coefficient.intervals[50].to);
     EXPECT_TRUE(contains(utf8(grouped.rows[1][3].text), "50 узких интервалов")) << utf8(grouped.rows[1][3].text);
-    for (std::size_t r = 0; r + 1 < exact.rows.size(); ++r) {
-        EXPECT_NE(exact.rows[r][1].text, exact.rows[r + 1][0].text) << r;
-        EXPECT_EQ(qv::strToFloat(exact.rows[r][1].text), d.coefficient.intervals[r].to) << r;
+    // Ends a few doubles apart read alike on the screen and say they are
+    // rounded; the file has every end exactly.
+    for (std::size_t r = 0; r < exact.rows.size(); ++r) {
+        const qv::AnalysisCell& to = exact.rows[r][2];
+        EXPECT_EQ(to.number, d.coefficient.intervals[r].to) << r;
+        EXPECT_TRUE(to.approximate || qv::strToFloat(to.text) == d.coefficient.intervals[r].to) << r;
     }
+    EXPECT_TRUE(exact.rows[10][2].approximate);
+    const std::string csv = qv::formatCsv(exact.toCsv());
+    for (std::size_t r = 0; r < exact.rows.size(); ++r)
+        EXPECT_TRUE(contains(csv, ";" + qv::exactNumberText(d.coefficient.intervals[r].to) + ";")) << r;
     EXPECT_TRUE(contains(utf8(exact.rows[1][3].text), "точностью до округления"));
 }
 
@@ -491,7 +514,10 @@ TEST_P(AnalysisExport, WritesAFileThatReadsBack) {
         break;
     case FileKind::Csv:
         EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-        EXPECT_EQ(bytes.substr(3, std::string(c.firstLines).size()), regional(c.firstLines));
+        // After the lines naming what the table was computed from.
+        const std::string first = "Список критериев;";
+        EXPECT_EQ(bytes.substr(3, first.size()), first);
+        EXPECT_NE(bytes.find("\r\n\r\n" + regional(c.firstLines)), std::string::npos) << bytes.substr(0, 600);
         break;
     }
 }
@@ -505,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"CoefficientPng", 1, "ExportCoefficientPng", FileKind::Png, ""},
         ExportCase{"CoefficientPdf", 1, "ExportCoefficientPdf", FileKind::Pdf, ""},
         ExportCase{"IntervalsCsv", 1, "ExportCoefficientCsv", FileKind::Csv,
-                   "От;До;Оптимальные альтернативы;Примечание\r\n0;0,59701492537313"},
+                   "Оптимальные альтернативы;От;До;Примечание\r\n№ 1 «Первая»;0;0,59701492537313"},
         ExportCase{"StabilityCsv", 2, "ExportStabilityCsv", FileKind::Csv,
                    "№;Критерий;Важность;Оптимальный набор сохраняется при важности;Наименьшее изменение\r\n"
                    "1;Качество;100;68..100;33\r\n2;Надёжность;45;0..66;22\r\n"},
@@ -525,7 +551,8 @@ TEST_F(AnalysisSaving, AsksBeforeReplacingAndSaysWhenTheFileCannotBeWritten) {
     ASSERT_TRUE(replace.complete());
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].textUtf8(), "Файл «Сводка.csv» уже существует. Заменить его?");
-    EXPECT_EQ(readBytes(file).substr(0, 6), "\xEF\xBB\xBF№");
+    const std::string first = "\xEF\xBB\xBFСписок критериев";
+    EXPECT_EQ(readBytes(file).substr(0, first.size()), first);
 
     // Below a regular file nothing can be written.
     ModalScript fail;
@@ -534,6 +561,201 @@ TEST_F(AnalysisSaving, AsksBeforeReplacingAndSaysWhenTheFileCannotBeWritten) {
     ASSERT_TRUE(fail.complete());
     ASSERT_EQ(failed.size(), 2u);
     EXPECT_EQ(failed[1].textUtf8(), "Ошибка.\nФайл не может быть сохранён.");
+}
+
+
+// ---- the window on the screen ------------------------------------------------------------
+
+TEST_F(AnalysisWindowTest, OpensWithinTheScreenClosesByButtonOrEscapeAndKeepsItsSize) {
+    qv::SilentHost host;
+    auto open = [&] {
+        auto w = std::make_unique<qv::TAnalysisWindow>(coreAnalysis(0.5, true), false, form);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    };
+    auto fits = [](QWidget* w) {
+        const QRect available = w->screen()->availableGeometry();
+        return available.contains(w->frameGeometry()) && w->geometry().top() > available.top();
+    };
+    {
+        QSettings().setValue(QStringLiteral("AnalysisWindow/size"), QSize(5000, 4000));  // from a larger screen
+        auto w = open();
+        EXPECT_TRUE(fits(w.get())) << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        auto* close = child<QPushButton>(w.get(), "CloseButton");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text().toStdString(), "Закрыть");
+        w->resize(640, 480);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible());
+    }
+    {
+        auto w = open();
+        EXPECT_EQ(w->size(), QSize(640, 480)) << "the size the window was left at";
+        EXPECT_TRUE(fits(w.get()));
+        w->resize(600, 450);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_EQ(open()->size(), QSize(600, 450));
+}
+
+// ---- the coefficient tried inside the window ---------------------------------------------
+
+TEST_F(AnalysisWindowTest, CoefficientSliderShowsTheOptimumAtOnceAndApplyWritesTheFieldOnly) {
+    turnToCalculationPage();
+    setImportanceBox(true);
+    typeCoefficient("0,5");
+    const PageState before = pageState();
+    std::string atSeventy, typedLine;
+    std::vector<int> boldAtSeventy, runAtSeventy;
+    std::optional<double> markerAtSeventy;
+    std::vector<std::vector<std::string>> context;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TAnalysisWindow*>(modal);
+        ASSERT_NE(window, nullptr);
+        context = window->exportContext();
+        child<QTabWidget>(modal, "AnalysisPages")->setCurrentIndex(1);
+        auto* slider = child<QSlider>(modal, "CoefficientSlider");
+        auto* field = child<QLineEdit>(modal, "CoefficientField");
+        auto* chart = child<qv::MarkedChartView>(modal, "CoefficientChart");
+        ASSERT_TRUE(slider && field && chart);
+        EXPECT_EQ(field->text().toStdString(), regional("0,5"));
+        // The slider moved by the keyboard to 0,7: Третья is optimal there.
+        slider->setFocus();
+        for (int k = 0; k < 4; ++k) QTest::keyClick(slider, Qt::Key_PageUp);
+        EXPECT_EQ(slider->value(), 700);
+        EXPECT_EQ(field->text().toStdString(), regional("0,7"));
+        atSeventy = labelText(modal, "CoefficientTry");
+        for (std::size_t k = 0; k < chart->chart().lines.size(); ++k)
+            if (chart->chart().lines[k].emphasis == qv::Emphasis::Bold && k < window->analysis().coefficient.lines.size())
+                boldAtSeventy.push_back(static_cast<int>(k));
+        runAtSeventy = qv::hurwiczOptimalAt(window->analysis().coefficient.lines, 0.7);
+        if (chart->marker()) markerAtSeventy = chart->marker()->x;
+        EXPECT_EQ(utf8(form->Edit6->Text()), regional("0,5")) << "the page keeps its coefficient";
+        // A value typed in the field, applied as typed.
+        field->setFocus();
+        field->clear();
+        typeText(field, QString::fromStdString(regional("0,65")));
+        typedLine = labelText(modal, "CoefficientTry");
+        EXPECT_EQ(slider->value(), 650);
+        QTest::mouseClick(child<QPushButton>(modal, "ApplyCoefficient"), Qt::LeftButton);
+        window->reject();
+    });
+    script.run([&] { QTest::mouseClick(form->Button14, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+
+    EXPECT_TRUE(contains(atSeventy, "При коэффициенте " + regional("0,7") + " оптимальна альтернатива № 3 «Третья»"))
+        << atSeventy;
+    EXPECT_EQ(runAtSeventy, (std::vector<int>{2}));
+    EXPECT_EQ(boldAtSeventy, runAtSeventy) << "the chart highlights the run's optimum at the tried coefficient";
+    EXPECT_EQ(markerAtSeventy, 0.7);
+    EXPECT_TRUE(contains(typedLine, "При коэффициенте " + regional("0,65"))) << typedLine;
+    // The page's field holds the typed coefficient; no run was made.
+    EXPECT_EQ(utf8(form->Edit6->Text()), regional("0,65"));
+    PageState after = pageState();
+    EXPECT_EQ(after.memos, before.memos);
+    EXPECT_EQ(after.marks, before.marks);
+    ASSERT_EQ(context.size(), 6u);
+    EXPECT_EQ(context[0], (std::vector<std::string>{cp("Список критериев"), cp("Noname.dmf")}));
+    EXPECT_EQ(context[4], (std::vector<std::string>{cp("Коэффициент Гурвица"), regional("0,5")}));
+}
+
+// ---- what a saved table carries ------------------------------------------------------------
+
+TEST_F(AnalysisExport, SavedTablesNameWhatTheyComeFromAndKeepTheShownOrder) {
+    window->setListNames(QStringLiteral("Выбор.dmf"), QStringLiteral("Варианты.dma"));
+    // The summary sorted by the estimate, highest first, as the user sorted it.
+    auto* summary = child<QTableView>(&*window, "SummaryTable");
+    summary->sortByColumn(5, Qt::DescendingOrder);
+    const QString file = path(QStringLiteral("sorted.csv"));
+    ModalScript script;
+    script.then(typeFileName(file));
+    save(0, "ExportSummaryCsv", script);
+    ASSERT_TRUE(script.complete());
+    const std::string bytes = readBytes(file);
+    const std::string expected = "\xEF\xBB\xBF"
+                                 "Список критериев;Выбор.dmf\r\n"
+                                 "Список альтернатив;Варианты.dma\r\n"
+                                 "Перевод в общую шкалу;(П - Мин)/(Макс - Мин)\r\n"
+                                 "Рассматриваются;все альтернативы\r\n"
+                                 "Коэффициент Гурвица;" + regional("0,5") + "\r\n"
+                                 "Важность критериев;учитывается\r\n\r\n"
+                                 "№;Альтернатива;";
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+    std::vector<char> order;
+    for (std::size_t at = bytes.find("\r\n", expected.size()); at != std::string::npos && at + 2 < bytes.size();
+         at = bytes.find("\r\n", at + 2))
+        order.push_back(bytes[at + 2]);
+    EXPECT_EQ(order, (std::vector<char>{'1', '3', '4', '2'})) << "estimates 0,5; 0,435; 0,29; 0,225";
+}
+
+// Ten alternatives tied everywhere: the grid's cell names them all on the
+// screen only shortened, in the file whole.
+TEST_F(AnalysisWindowTest, GridCellOfTenAlternativesIsSavedWhole) {
+    qv::Project project;
+    addCriterion(project, "Качество", "100");
+    for (int a = 1; a <= 10; ++a) addAlternative(project, ("Вариант " + std::to_string(a)).c_str(), {"50"});
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    qv::TAnalysisWindow window(qv::analyseDecision(project, settings, {}, host), false, form);
+    window.show();
+    ASSERT_EQ(window.analysis().current().hurwiczOptimal.size(), 10u);
+    auto* grid = child<QTableView>(&window, "ConversionGrid");
+    EXPECT_TRUE(contains(grid->model()->index(0, 2).data().toString().toStdString(), "(всего 10)"));
+    const QString file = path(QStringLiteral("grid.csv"));
+    ModalScript script;
+    script.then(typeFileName(file));
+    script.run([&] { QTest::mouseClick(child<QPushButton>(&window, "ExportGridCsv"), Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    const std::string bytes = readBytes(file);
+    EXPECT_EQ(bytes.find("всего"), std::string::npos);
+    std::string all;
+    for (int a = 1; a <= 10; ++a) all += (a > 1 ? "; " : "") + ("№ " + std::to_string(a) + " «Вариант " + std::to_string(a) + "»");
+    // The Hurwicz column of the first conversion's row, quoted for its ";".
+    EXPECT_NE(bytes.find(";\"" + all + "\";"), std::string::npos) << bytes;
+}
+
+// ---- importance as a tornado ----------------------------------------------------------------
+
+TEST_F(AnalysisExport, TornadoPutsTheCriticalCriterionFirstAndNamesTheChangeThatMakesAnotherOptimal) {
+    child<QTabWidget>(&*window, "AnalysisPages")->setCurrentIndex(2);
+    auto* chart = child<qv::ChartView>(&*window, "StabilityChart");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->chart().y.categories.size(), 2);
+    EXPECT_TRUE(chart->chart().y.categories[0].startsWith(QStringLiteral("2. Надёжность")));
+    EXPECT_EQ(chart->chart().rows[0].colour, qv::ChartRed);
+    EXPECT_EQ(chart->chart().rows[0].current, 45.0);
+
+    auto* target = child<QComboBox>(&*window, "TargetAlternative");
+    auto* table = child<QTableView>(&*window, "TargetTable");
+    ASSERT_TRUE(target && table);
+    // Первая is optimal now: the others can be chosen.
+    QStringList items;
+    for (int k = 0; k < target->count(); ++k) items << target->itemText(k);
+    EXPECT_EQ(items, (QStringList{"2. Вторая", "3. Третья", "4. Четвёртая"}));
+    target->setCurrentIndex(1);  // Третья
+    const Rows rows = shownRows(table);
+    ASSERT_EQ(rows.size(), 2u);
+    // Each claim checked against the estimates a run forms with that
+    // importance written in: Третья optimal there, not one step nearer.
+    const qv::ImportanceWhatIf& whatIf = window->analysis().whatIf;
+    for (int c = 0; c < 2; ++c) {
+        const int now = whatIf.importances()[static_cast<std::size_t>(c)];
+        ASSERT_NE(rows[c][3], "нет") << c;
+        const int nearest = std::stoi(rows[c][3]);
+        auto optimalAt = [&](int importance) {
+            const std::vector<int> best = qv::positionsOfBest(whatIf.estimatesWith(c, importance));
+            return std::binary_search(best.begin(), best.end(), 2);
+        };
+        EXPECT_TRUE(optimalAt(nearest)) << c;
+        for (int v = std::min(now, nearest) + 1; v < std::max(now, nearest); ++v) EXPECT_FALSE(optimalAt(v)) << c << " " << v;
+        EXPECT_EQ(std::stoi(rows[c][4]), nearest - now) << c;
+    }
+    EXPECT_EQ(rows[0][3], "67");
+    EXPECT_EQ(rows[1][3], "67");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -468,6 +469,52 @@ TEST(ChartExportSizes, RefusesAPictureWithoutPixelsOrBeyondTheLimit) {
         EXPECT_FALSE(QFile::exists(path));
     }
     std::filesystem::remove_all(dir);
+}
+
+// ---- shortened texts and dense files ---------------------------------------
+
+// A legend, a category and a title too long for a small chart are shortened
+// on it; the tool tip over them gives them whole.
+TEST(ChartToolTips, GiveTheWholeTextOfWhatIsShortened) {
+    Chart c;
+    c.title = QString::fromUtf8("Очень длинный заголовок графика, который не помещается в узкую картинку целиком");
+    const QString longName = QString::fromUtf8("№ 12 Альтернатива с очень длинным названием, которое не помещается");
+    c.x.categories = {QString::fromUtf8("Первый критерий с длинным названием"), QString::fromUtf8("Второй")};
+    c.y = {QString::fromUtf8("Предпочтение"), 0.0, 1.0, {}};
+    c.lines.push_back({{{0, 0.2}, {1, 0.8}}, qv::ChartBlue, Emphasis::Normal});
+    c.legend.push_back({longName, qv::ChartBlue, Emphasis::Normal});
+    const QRectF area(0, 0, 420, 300);
+    const QRectF plot = qv::plotRect(c, area);
+    EXPECT_EQ(qv::chartToolTip(c, area, QPointF(area.center().x(), 12)), c.title);
+    EXPECT_EQ(qv::chartToolTip(c, area, QPointF(area.right() - 20, plot.top() + 4)), longName);
+    const double firstCategory = qv::xMapping(c, plot).toPixel(0.0);
+    EXPECT_EQ(qv::chartToolTip(c, area, QPointF(firstCategory, plot.bottom() + 10)), c.x.categories[0]);
+    EXPECT_EQ(qv::chartToolTip(c, area, plot.center()), QString());
+}
+
+// Thousands of background lines go into a PDF as one picture: the file
+// stays small and quick to write; the highlighted line is drawn as a line.
+TEST(ChartExportDense, PdfOfThousandsOfLinesHoldsThemAsOnePicture) {
+    Chart c;
+    c.x = {QStringLiteral("x"), 0.0, 39.0, {}};
+    c.y = {QStringLiteral("y"), 0.0, 1.0, {}};
+    for (int a = 0; a < 2000; ++a) {
+        qv::ChartLine line{{}, qv::ChartGrey, Emphasis::Faint};
+        for (int k = 0; k < 40; ++k) line.points.emplace_back(k, ((a * 37 + k * 11) % 100) / 100.0);
+        c.lines.push_back(std::move(line));
+    }
+    c.lines.push_back({{{0, 0.1}, {39, 0.9}}, qv::ChartRed, Emphasis::Bold});
+    QTemporaryDir dir;
+    auto written = [&](const Chart& chart) {
+        const QString file = dir.filePath(QStringLiteral("chart.pdf"));
+        EXPECT_TRUE(qv::writeChartPdf(file, chart));
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(written(c).contains("/Subtype /Image"));
+    // A few lines stay lines.
+    c.lines.erase(c.lines.begin(), c.lines.begin() + 1990);
+    EXPECT_FALSE(written(c).contains("/Subtype /Image"));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
+
+#include <cstdlib>
 
 #include "editors_fixture.h"
 
@@ -36,8 +39,14 @@ struct CommandLine {
     int boxes;
     const char* criteria;      // the criteria list afterwards (outline)
     const char* alternatives;  // the alternatives list afterwards
-    const char* message;       // the first box's text, if any
+    const char* messages;      // the boxes' texts, one after another
 };
+
+std::string allTexts(const std::vector<SeenModal>& seen) {
+    std::string out;
+    for (const SeenModal& box : seen) out += (out.empty() ? "" : " | ") + box.textUtf8();
+    return out;
+}
 
 class CommandLineFiles : public Desktop, public ::testing::WithParamInterface<CommandLine> {};
 
@@ -51,7 +60,7 @@ TEST_P(CommandLineFiles, OpenEachKindAsItsList) {
     const auto seen = openFiles(names, GetParam().boxes);
     EXPECT_EQ(outline(criteria()), GetParam().criteria);
     EXPECT_EQ(outline(alternatives()), GetParam().alternatives);
-    EXPECT_EQ(firstText(seen), GetParam().message);
+    EXPECT_EQ(allTexts(seen), GetParam().messages);
     EXPECT_FALSE(unsaved("StatusBar1"));
 }
 
@@ -66,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"UnknownExtension", {"notes.txt", "flat.dma"}, 1, "", "Дом\n",
                     "Файл «notes.txt» не является файлом списка критериев (*.dmf) или списка альтернатив (*.dma) и не "
                     "будет открыт."},
-        CommandLine{"MissingFile", {"gone.dma"}, 1, "", "", "Ошибка.\nСписок альтернатив не может быть открыт."}),
+        CommandLine{"MissingFile", {"gone.dma"}, 1, "", "",
+                    "Ошибка.\nСписок альтернатив не может быть открыт из файла «gone.dma»."},
+        // A file that was not opened leaves its list to the next file of its kind.
+        CommandLine{"MissingThenValid", {"flat.dmf", "gone.dma", "flat.dma"}, 1, "Цена\n", "Дом\n",
+                    "Ошибка.\nСписок альтернатив не может быть открыт из файла «gone.dma»."},
+        CommandLine{"MissingValidAndOneTooMany", {"gone.dmf", "more.dmf", "flat.dmf"}, 2, "Вес\n", "",
+                    "Ошибка.\nСписок критериев не может быть открыт из файла «gone.dmf». | Файл «flat.dmf» не "
+                    "будет открыт: список критериев открывается из файла «more.dmf»."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Desktop, FilesFromOutsideAskAboutUnsavedChangesAndCountAsConfirmed) {
@@ -235,9 +251,16 @@ TEST_F(Desktop, AFileThatIsNoListIsOpenedOnlyWhenTheUserSaysSo) {
     writeBytes(path("picture.dmf"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     addCriterion("Цена");
     const std::string before = outline(criteria());
+    // Enter answers "Нет": a picture is never opened by a reflex.
+    bool noIsDefault = false;
     ModalScript no;
-    no.then(typeFileName(path("picture.dmf"))).then(pressButton(QMessageBox::No));
+    no.then(typeFileName(path("picture.dmf"))).then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        noIsDefault = box && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
     no.run([&] { form->N2->trigger(); });
+    EXPECT_TRUE(noIsDefault);
     EXPECT_TRUE(no.complete());
     ASSERT_EQ(no.seen().size(), 2u);
     EXPECT_EQ(no.seen()[1].textUtf8(), "Файл «picture.dmf» не похож на список критериев. Открыть его всё равно?");
@@ -336,6 +359,284 @@ TEST_F(Desktop, DialogsStartWhereTheListsFileLastWas) {
     report.run([&] { form->Button9Click(); });
     ASSERT_EQ(report.seen().size(), 1u);
     EXPECT_EQ(QDir(report.seen()[0].directory), QDir(dir.path())) << "the report starts by the criteria list";
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// ---- between runs: the window's geometry, the recent files, the dialogs' proposals ------------
+
+class BetweenRuns : public Desktop {
+protected:
+    // Ends this run and starts the next one with the settings it left.
+    void restart(const QList<QRect>& screens = {}) {
+        app_.reset();
+        app_ = std::make_unique<qv::Application>();
+        form = app_->Form1();
+        if (!screens.isEmpty()) form->RestoreGeometry(screens);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+
+    void closeWindow() {
+        act([&] { form->close(); });
+        ASSERT_FALSE(form->isVisible());
+    }
+
+    // Runs a menu command answering its dialog by cancelling; what it showed.
+    SeenModal cancelled(QAction* command) {
+        bool complete = false;
+        SeenModal seen = answerOne([&] { command->trigger(); }, cancelDialog(), &complete);
+        EXPECT_TRUE(complete);
+        return seen;
+    }
+
+    void saveAs(QAction* command, const QString& file) {
+        ModalScript script;
+        script.then(typeFileName(file));
+        script.run([&] { command->trigger(); });
+        ASSERT_TRUE(script.complete());
+    }
+
+    // Opens "Файл" -> "Последние файлы" with the mouse.
+    void showRecentFiles() {
+        QMenuBar* bar = form->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->N1->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->N1->isVisible(); }));
+        // To the submenu and into it with the arrow keys (a click may race
+        // the submenu's own opening on hover).
+        form->N1->setActiveAction(form->RecentFiles->menuAction());
+        QTest::keyClick(form->N1, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->RecentFiles->isVisible(); }));
+    }
+
+    QStringList recentItems() {
+        showRecentFiles();
+        QStringList items;
+        for (QAction* a : form->RecentFiles->actions())
+            items << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" [greyed]"));
+        form->RecentFiles->close();
+        form->N1->close();
+        return items;
+    }
+
+    // Chooses the n-th recent file with the mouse, answering what it asks.
+    std::vector<SeenModal> chooseRecent(int n, ModalScript& script) {
+        showRecentFiles();
+        QAction* item = form->RecentFiles->actions().value(n - 1);
+        EXPECT_NE(item, nullptr);
+        if (!item) return {};
+        script.run([&] {
+            QTest::mouseClick(form->RecentFiles, Qt::LeftButton, {}, form->RecentFiles->actionGeometry(item).center());
+        });
+        return script.seen();
+    }
+
+    static QString native(const QString& p) { return QDir::toNativeSeparators(p); }
+};
+
+// The logical size of a screen is its size divided by its scale.
+struct StartScreen {
+    const char* name;
+    int width, height;
+    double scale;
+};
+
+class StartingGeometry : public BetweenRuns, public ::testing::WithParamInterface<StartScreen> {};
+
+TEST_P(StartingGeometry, IsTheDesignedSizeWhereItFitsNeverLargerThanTheScreenAndCentred) {
+    const StartScreen& s = GetParam();
+    const QRect screen(0, 0, static_cast<int>(s.width / s.scale), static_cast<int>(s.height / s.scale));
+    restart({screen});
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    const QSize room = screen.size() - (frame.size() - form->size());
+    const QSize designed(853, 530);
+    if (room.expandedTo(designed) == room) {
+        EXPECT_EQ(form->size(), designed);
+    } else {
+        // Where it does not fit, it takes the screen's room (less what a
+        // title bar may need before the window is first framed).
+        EXPECT_GE(form->width(), std::min(designed.width(), room.width() - 16));
+        EXPECT_GE(form->height(), std::min(designed.height(), room.height() - 40));
+    }
+    // Centred (the frame of a window not yet shown is only estimated).
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 8);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartingGeometry,
+                         ::testing::Values(StartScreen{"XGAAtScale1", 1024, 768, 1.0},
+                                           StartScreen{"WXGAAtScale1_5", 1280, 800, 1.5},
+                                           StartScreen{"SXGAAtScale2", 1280, 1024, 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BetweenRuns, TheWindowComesBackWhereItWasLeftWhileAScreenStillShowsIt) {
+    const QRect left(0, 0, 1024, 768), right(1024, 0, 1280, 1024);
+    restart({left, right});
+    const QRect onTheRight(1200, 150, 700, 450);
+    form->setGeometry(onTheRight);
+    QCoreApplication::processEvents();
+    closeWindow();
+
+    restart({left, right});
+    EXPECT_EQ(form->geometry(), onTheRight);
+    EXPECT_FALSE(form->isMaximized());
+
+    // The right screen is gone: the place is not used, the designed one is.
+    restart({left});
+    EXPECT_EQ(form->size(), QSize(853, 530));
+    EXPECT_TRUE(left.contains(form->frameGeometry()));
+    closeWindow();
+    restart({left, right});
+    EXPECT_NE(form->geometry(), onTheRight) << "forgotten once another place was left";
+}
+
+TEST_F(BetweenRuns, AMaximisedWindowStartsMaximisedAndKeepsItsSizeForLater) {
+    const QRect screen(0, 0, 1280, 1024);
+    restart({screen});
+    const QRect normal(100, 120, 800, 500);
+    form->setGeometry(normal);
+    QCoreApplication::processEvents();
+    form->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    closeWindow();
+    restart({screen});
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_EQ(form->normalGeometry(), normal);
+}
+
+TEST_F(BetweenRuns, TheWindowStartsOnThisScreen) {
+    restart();
+    form->RestoreGeometry();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+}
+
+// ---- two lists of one name -------------------------------------------------------------------
+
+TEST_F(BetweenRuns, TwoFilesOfOneNameAreToldApartByTheirFolders) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    writeBytes(path("a/list.dmf"), cp("Цена\r\n"));
+    writeBytes(path("b/list.dmf"), cp("Дом\r\n"));
+    act([&] { form->OpenFiles({path("a/list.dmf")}); });
+    const QString title = QString::fromUtf8("Расчёт проектов принятия решений — ");
+    EXPECT_EQ(form->windowTitle(), title + "list.dmf");
+    EXPECT_EQ(form->StatusBar1->panel(1)->toolTip(), native(path("a/list.dmf")));
+    EXPECT_EQ(form->StatusBar2->panel(1)->toolTip(), "");
+    // The alternatives command opens any file the user chooses.
+    ModalScript open;
+    open.then(typeFileName(path("b/list.dmf")));
+    open.run([&] { form->N3->trigger(); });
+    ASSERT_TRUE(open.complete());
+    EXPECT_EQ(form->windowTitle(), title + "list.dmf (" + native(path("a")) + "), list.dmf (" + native(path("b")) + ")");
+    EXPECT_EQ(form->StatusBar2->panel(1)->toolTip(), native(path("b/list.dmf")));
+    typeOver("Edit4", QString::fromUtf8("Дача"));
+    press("Button7");
+    EXPECT_EQ(form->windowTitle(),
+              title + "list.dmf (" + native(path("a")) + "), list.dmf* (" + native(path("b")) + ")");
+}
+
+// ---- what the save dialogs propose ------------------------------------------------------------
+
+TEST_F(BetweenRuns, SaveDialogsProposeTheListsOwnFileElseTheFolderOfTheOtherListOrTheLastOne) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    writeBytes(path("a/criteria.dmf"), cp("Цена\r\n"));
+    act([&] { form->OpenFiles({path("a/criteria.dmf")}); });
+
+    // The alternatives were never saved: their first name, by the criteria.
+    SeenModal alternatives = cancelled(form->N6);
+    EXPECT_EQ(alternatives.fileName, "Noname.dma");
+    EXPECT_EQ(QDir(alternatives.directory), QDir(path("a")));
+
+    SeenModal own = cancelled(form->N5);
+    EXPECT_EQ(own.fileName, "criteria.dmf");
+    EXPECT_EQ(QDir(own.directory), QDir(path("a")));
+
+    // After "save as" the list's file is the new one.
+    saveAs(form->N5, path("b/scratch.dmf"));
+    own = cancelled(form->N5);
+    EXPECT_EQ(own.fileName, "scratch.dmf");
+    EXPECT_EQ(QDir(own.directory), QDir(path("b")));
+
+    // A failed save changes nothing.
+    ModalScript failed;
+    failed.then(typeFileName(QStringLiteral("/proc/no-such-folder/list.dmf"))).then(pressOk());
+    failed.run([&] { form->N5->trigger(); });
+    ASSERT_TRUE(failed.complete());
+    own = cancelled(form->N5);
+    EXPECT_EQ(own.fileName, "scratch.dmf");
+    EXPECT_EQ(QDir(own.directory), QDir(path("b")));
+    EXPECT_EQ(readBytes(path("b/scratch.dmf")), cp("Цена\r\n"));
+
+    // The next run, nothing open yet: the last folder used.
+    restart();
+    for (QAction* command : {form->N5, form->N6, form->N2}) {
+        const SeenModal next = cancelled(command);
+        EXPECT_EQ(QDir(next.directory), QDir(path("b"))) << command->objectName().toStdString();
+    }
+}
+
+// ---- "Последние файлы" --------------------------------------------------------------------------
+
+TEST_F(BetweenRuns, RecentFilesAreTheListsOpenedAndSavedNewestFirstEachMarked) {
+    writeBytes(path("flat.dmf"), cp("Цена\r\n"));
+    writeBytes(path("flat.dma"), cp("Дом\r\n"));
+    EXPECT_FALSE(form->RecentFiles->isEnabled()) << "nothing yet";
+    act([&] { form->OpenFiles({path("flat.dmf"), path("flat.dma"), path("gone.dmf")}); }, 1);
+    saveAs(form->N5, path("copy.dmf"));
+    // The list of the next run; a file no longer there is greyed.
+    restart();
+    ASSERT_TRUE(QFile::remove(path("flat.dma")));
+    EXPECT_EQ(recentItems(), QStringList({QString::fromUtf8("&1 copy.dmf — список критериев"),
+                                          QString::fromUtf8("&2 flat.dma — список альтернатив [greyed]"),
+                                          QString::fromUtf8("&3 flat.dmf — список критериев")}));
+    const QList<QAction*> items = form->RecentFiles->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->toolTip(), native(path("copy.dmf")));
+    EXPECT_EQ(items[1]->toolTip(), QString::fromUtf8("Файл не найден: ") + native(path("flat.dma")));
+    EXPECT_TRUE(form->RecentFiles->toolTipsVisible());
+}
+
+TEST_F(BetweenRuns, ARecentFileOpensWithTheQuestionsOfTheOpenCommand) {
+    writeBytes(path("flat.dmf"), cp("Цена\r\n"));
+    act([&] { form->OpenFiles({path("flat.dmf")}); });
+    restart();
+    addCriterion("Старый");
+    form->MarkUnsaved(form->StatusBar1);
+    ModalScript cancel;
+    cancel.then(pressButton(QMessageBox::Cancel));
+    chooseRecent(1, cancel);
+    EXPECT_TRUE(cancel.complete());
+    EXPECT_EQ(outline(criteria()), "Старый\n");
+    ModalScript no;
+    no.then(pressButton(QMessageBox::No));
+    const auto seen = chooseRecent(1, no);
+    EXPECT_TRUE(no.complete());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].textUtf8(), "В списке критериев имеются несохранённые данные. Сохранить список критериев ?");
+    EXPECT_EQ(outline(criteria()), "Цена\n");
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    EXPECT_EQ(form->criteriaFile, path("flat.dmf"));
+}
+
+TEST_F(BetweenRuns, RecentFilesKeepTheLastTenEachOnce) {
+    for (int i = 1; i <= 12; ++i) {
+        writeBytes(path(QStringLiteral("list%1.dmf").arg(i)), cp("Цена\r\n"));
+        act([&] { form->OpenFiles({path(QStringLiteral("list%1.dmf").arg(i))}); });
+    }
+    act([&] { form->OpenFiles({path("list5.dmf")}); });
+    const QStringList items = recentItems();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items.first(), QString::fromUtf8("&1 list5.dmf — список критериев"));
+    EXPECT_EQ(items[1], QString::fromUtf8("&2 list12.dmf — список критериев"));
+    EXPECT_EQ(items.last(), QString::fromUtf8("1&0 list3.dmf — список критериев"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "Согласовать со списком критериев": alternatives made before the criteria
 // changed become calculable by this one command, offered also by the check
 // that refuses the calculation page.
+#include "analysis/check.h"
 #include "editors_fixture.h"
 
 namespace qvtest {
@@ -69,24 +70,46 @@ protected:
     qv::Node *district = nullptr, *floor = nullptr, *home = nullptr, *cottage = nullptr;
 };
 
-TEST_F(Reconciling, ADeletedCriterionIsMendedFromTheCheckThatRefusesThePage) {
+const char* const kOffer = "Альтернатив, значения которых не соответствуют списку критериев: 2.\n"
+                           "Согласовать со списком критериев?";
+
+TEST_F(Reconciling, TheCheckOffersTheCommandFirstAndYesMendsAndChecksAgain) {
     clickNode("TreeView1", floor);
     press("Button3");
     const std::vector<SeenModal> seen = turnToCalculation();
-    ASSERT_GE(seen.size(), 3u);
-    const SeenModal& offer = seen[seen.size() - 2];
-    EXPECT_EQ(offer.objectName, "QuestionBox");
-    EXPECT_EQ(offer.textUtf8(),
-              "Значения альтернатив не соответствуют списку критериев.\nСогласовать список альтернатив со списком "
-              "критериев?");
-    EXPECT_EQ(seen.back().textUtf8(),
+    ASSERT_EQ(seen.size(), 2u) << "the offer and the command's own question, no box of the check";
+    EXPECT_EQ(seen[0].objectName, "QuestionBox");
+    EXPECT_EQ(seen[0].textUtf8(), kOffer);
+    EXPECT_EQ(seen[1].textUtf8(),
               "Критериев, значения которых указаны у альтернатив, нет в списке критериев:\nЭтаж\n\nУдалить эти "
               "значения у всех альтернатив?");
     EXPECT_EQ(valuesOf(home), "Цена=12;Район=Центр;");
     EXPECT_EQ(valuesOf(cottage), "Цена=8;Район=Окраина;");
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3) << "checked again, and passed";
+    EXPECT_TRUE(unsaved("StatusBar2"));
+}
+
+TEST_F(Reconciling, NoToTheOfferShowsTheCheckAsBefore) {
+    qv::Node* lift = addCriterion("Лифт", "10");
+    addValue(lift, "Есть", "100");
+    addValue(lift, "Нет", "0");
+    form->history.clear();
+    const std::string before = outline(alternatives());
+    const qv::CheckOutcome expected = qv::checkProject(form->project, qv::Page::Calculation);
+    ModalScript script;
+    script.then(pressButton(QMessageBox::No));
+    for (std::size_t k = 0; k < expected.actions.size(); ++k) script.then(pressOk());
+    script.run([&] { form->PageControl1->setCurrentWidget(form->TabSheet3); });
+    std::string shown;
+    for (const auto& box : script.seen()) shown += box.textUtf8() + "\n";
+    EXPECT_TRUE(script.complete()) << "no second offer after the boxes; saw:\n" << shown;
+    ASSERT_EQ(script.seen().size(), expected.actions.size() + 1);
+    EXPECT_EQ(script.seen()[0].textUtf8(), kOffer);
+    ASSERT_FALSE(expected.actions.empty());
+    for (std::size_t k = 0; k < expected.actions.size(); ++k)
+        EXPECT_EQ(script.seen()[k + 1].textUtf8(), utf8(expected.actions[k].text)) << k;
+    EXPECT_EQ(outline(alternatives()), before);
     EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
-    EXPECT_TRUE(turnToCalculation().empty());
-    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);
 }
 
 TEST_F(Reconciling, ReorderedCriteriaNeedTheCommandAlone) {

@@ -1,4 +1,4 @@
-// Pictures of the main window as small as a screen makes it, at the screen's
+// Pictures of the main window as it starts on a screen, at the screen's
 // scale: scripts/screenshot runs this under virtual X displays of several
 // sizes with QT_SCALE_FACTOR set and QUORVANE_SCREENSHOT_DIR naming the
 // folder. Without that variable the test is skipped.
@@ -17,11 +17,10 @@ TEST_F(ScreenFit, MainWindowPagesOnThisScreen) {
     const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "pictures only under scripts/screenshot";
     const QRect screen = form->screen()->availableGeometry();
-    // Room for a desktop's panel and the window frame.
-    const QSize fit = form->size().boundedTo(screen.size() - QSize(16, 64));
-    form->resize(fit);
-    form->move(screen.topLeft());
+    // The geometry of a first start (the suite keeps no settings).
+    form->RestoreGeometry();
     QTest::qWait(200);
+    EXPECT_EQ(form->size(), QSize(853, 530).boundedTo(screen.size() - (form->frameGeometry().size() - form->size())));
     const QString tag = QStringLiteral("fit-%1x%2-scale%3")
                             .arg(qRound(form->screen()->size().width() * form->devicePixelRatio()))
                             .arg(qRound(form->screen()->size().height() * form->devicePixelRatio()))

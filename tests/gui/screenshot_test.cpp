@@ -10,6 +10,8 @@
 #include "analysis/robustness.h"
 #include "app/about_help.h"
 #include "app/analysis_window.h"
+#include "app/decision_report.h"
+#include "app/decision_report_window.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 
@@ -119,6 +121,33 @@ TEST_F(Screenshots, EveryPageAndWindow) {
         save(&analysis, QStringLiteral("10-Analysis-%1").arg(k + 1));
     }
     analysis.hide();
+}
+
+// The decision report of the sample with every method's result: its window,
+// and the PDF whose first pages scripts/screenshot turns into pictures.
+TEST_F(Screenshots, DecisionReport) {
+    const QString out = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "QUORVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(out);
+    buildSample(form->project);
+    qv::DecisionReportContent content;
+    content.project = &form->project;
+    content.run = {true, true, true};
+    content.criteriaFile = QStringLiteral("Квартиры.dmf");
+    content.alternativesFile = QStringLiteral("Квартиры.dma");
+    content.when = QDateTime::currentDateTime();
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    content.analysis = qv::analyseDecision(form->project, settings, {}, host);
+    auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    ASSERT_TRUE(qv::writeDecisionPdf(*document, QDir(out).filePath(QStringLiteral("decision-report.pdf"))));
+    qv::TDecisionReportWindow window(std::move(document), content, false, form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(500);
+    ASSERT_TRUE(window.screen()->grabWindow(window.winId()).save(QDir(out).filePath(QStringLiteral("11-DecisionReport.png"))));
 }
 
 }  // namespace

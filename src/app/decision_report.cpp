@@ -1,0 +1,676 @@
+#include "app/decision_report.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextFrame>
+#include <QTextObjectInterface>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/methodhost.h"
+#include "analysis/methodtext.h"
+#include "app/analysis_charts.h"
+#include "app/analysis_texts.h"
+#include "files/listfile.h"
+#include "model/layout.h"
+#include "platform/chart.h"
+#include "platform/chart_export.h"
+#include "platform/fonts.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+// Paints the charts of one document where the layout places them, on the
+// device the document is drawn on: a PDF keeps them as drawings.
+class ReportChartObject : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    static constexpr int kType = QTextFormat::UserObject + 19;
+    static constexpr int kIndex = QTextFormat::UserProperty + 1;
+
+    explicit ReportChartObject(std::vector<Chart> charts, QObject* parent)
+        : QObject(parent), charts_(std::move(charts)) {}
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size(); }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
+        const int index = format.intProperty(kIndex);
+        if (index < 0 || static_cast<std::size_t>(index) >= charts_.size()) return;
+        painter->save();
+        paint(*painter, rect, charts_[static_cast<std::size_t>(index)]);
+        painter->restore();
+    }
+
+    // Fits the text width of an A4 page inside the margins at 96 dots to the inch.
+    static QSizeF size() { return {600.0, 360.0}; }
+
+private:
+    std::vector<Chart> charts_;
+};
+
+namespace {
+
+QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
+QString cp(const std::string& cp1251) { return toQString(cp1251); }
+
+constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
+constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
+
+// The document is written through one cursor; headings, paragraphs and
+// tables share their formats.
+class ReportWriter {
+public:
+    ReportWriter(QTextDocument& document, ChartForm charts, MethodHost* host)
+        : document_(document), cursor_(&document), charts_(charts), host_(host) {
+        QFont base = dialogFont();
+        base.setPointSizeF(9.5);
+        document_.setDefaultFont(base);
+        plain_.setFontWeight(QFont::Normal);
+        bold_.setFontWeight(QFont::Bold);
+        header_.setFontWeight(QFont::Bold);
+        header_.setBackground(QColor(0xe8, 0xe8, 0xe8));
+    }
+
+    void title(const QString& text) {
+        QTextBlockFormat block;
+        block.setBottomMargin(6);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontPointSize(16);
+        startBlock(block, format);
+        cursor_.insertText(text, format);
+    }
+
+    void heading(const QString& text, int level = 1) {
+        QTextBlockFormat block;
+        block.setTopMargin(level == 1 ? 14 : 8);
+        block.setBottomMargin(4);
+        block.setHeadingLevel(level);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontPointSize(level == 1 ? 13 : 11);
+        startBlock(block, format);
+        cursor_.insertText(text, format);
+    }
+
+    void paragraph(const QString& text, bool strong = false) {
+        QTextBlockFormat block;
+        block.setBottomMargin(4);
+        startBlock(block, strong ? bold_ : plain_);
+        cursor_.insertText(text, strong ? bold_ : plain_);
+    }
+
+    // A CP1251 text whose lines are paragraphs.
+    void paragraphs(const std::string& text) {
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            const std::size_t end = std::min(text.find('\n', from), text.size());
+            paragraph(cp(text.substr(from, end - from)));
+            from = end + 1;
+        }
+    }
+
+    // A table with one header row, repeated on every page it runs over.
+    // `widths` in per cent of the text width; `cell(row, column)` gives the
+    // text of a body cell, `strong(row)` whether a row stands out.
+    template <typename Cell, typename Strong>
+    void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
+        const int columns = static_cast<int>(headers.size());
+        QTextTableFormat format;
+        format.setHeaderRowCount(1);
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        format.setBorder(0.5);
+        format.setBorderBrush(QColor(0x90, 0x90, 0x90));
+        format.setBorderCollapse(true);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QList<QTextLength> constraints;
+        for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
+        format.setColumnWidthConstraints(constraints);
+        format.setTopMargin(2);
+        format.setBottomMargin(6);
+        cursor_.movePosition(QTextCursor::End);
+        QTextTable* t = cursor_.insertTable(rows + 1, columns, format);
+        for (int c = 0; c < columns; ++c) put(t, 0, c, headers[c], header_);
+        if (host_) host_->progressStart(rows);
+        for (int r = 0; r < rows; ++r) {
+            const QTextCharFormat& f = strong(r) ? bold_ : plain_;
+            for (int c = 0; c < columns; ++c) put(t, r + 1, c, cell(r, c), f);
+            if (host_) {
+                host_->progressStep();
+                host_->processEvents();
+            }
+        }
+        cursor_.movePosition(QTextCursor::End);
+        afterTable_ = true;
+    }
+
+    void chart(const Chart& chart) {
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignHCenter);
+        block.setTopMargin(4);
+        block.setBottomMargin(8);
+        // A chart is never split over two pages.
+        block.setNonBreakableLines(true);
+        startBlock(block, plain_);
+        const QSizeF size = ReportChartObject::size();
+        if (charts_ == ChartForm::Drawing) {
+            QTextCharFormat object;
+            object.setObjectType(ReportChartObject::kType);
+            object.setProperty(ReportChartObject::kIndex, static_cast<int>(drawn_.size()));
+            drawn_.push_back(chart);
+            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+        } else {
+            // Twice the size on the page, so that the picture stays sharp in print.
+            const QImage image = renderChart(chart, (size * 2).toSize());
+            const QString name = QStringLiteral("chart%1.png").arg(++pictures_);
+            document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            QTextImageFormat picture;
+            picture.setName(name);
+            picture.setWidth(size.width());
+            picture.setHeight(size.height());
+            cursor_.insertImage(picture);
+        }
+    }
+
+    // Hands the drawings to the document's layout; called once the text is
+    // complete, so that the layout does not follow every insertion.
+    void finish() {
+        cursor_.endEditBlock();
+        if (charts_ == ChartForm::Drawing)
+            document_.documentLayout()->registerHandler(ReportChartObject::kType,
+                                                        new ReportChartObject(std::move(drawn_), &document_));
+    }
+
+    void begin() { cursor_.beginEditBlock(); }
+
+private:
+    void startBlock(const QTextBlockFormat& block, const QTextCharFormat& format) {
+        cursor_.movePosition(QTextCursor::End);
+        if (first_) {
+            cursor_.setBlockFormat(block);
+            cursor_.setBlockCharFormat(format);
+            first_ = false;
+        } else {
+            cursor_.insertBlock(block, format);
+        }
+        afterTable_ = false;
+    }
+
+    static void put(QTextTable* t, int row, int column, const QString& text, const QTextCharFormat& format) {
+        if (text.isEmpty()) return;
+        QTextCursor at = t->cellAt(row, column).firstCursorPosition();
+        at.insertText(text, format);
+    }
+
+    QTextDocument& document_;
+    QTextCursor cursor_;
+    ChartForm charts_;
+    MethodHost* host_;
+    QTextCharFormat plain_, bold_, header_;
+    std::vector<Chart> drawn_;
+    int pictures_ = 0;
+    bool first_ = true;
+    bool afterTable_ = false;
+};
+
+// ---- texts ----------------------------------------------------------------
+
+QString yesMark(bool yes) { return yes ? ui("да") : QString(); }
+
+std::string criterionName(const Node* criterion) { return trim(leftChars(criterion->text(), layout::kNameWidth)); }
+
+// The value of alternative `a` on criterion `c` (1-based) as the list holds it.
+std::string valueText(const Project& project, int a, int c) {
+    const Node* root = Project::rootAt(project.alternatives, a);
+    const Node* value = root ? Project::valueAt(project.alternatives, root, c) : nullptr;
+    return value ? trim(fromColumn(value->text(), layout::kValueColumn)) : std::string();
+}
+
+std::string optimalWords(const DecisionAnalysis& analysis, const std::vector<int>& ordinals) {
+    if (ordinals.size() == 1) return "оптимальной альтернативу "_cp + alternativesText(analysis, ordinals);
+    return "оптимальными альтернативы "_cp + alternativesText(analysis, ordinals);
+}
+
+QString conversionWords(Conversion conversion) {
+    switch (conversion) {
+    case Conversion::MinMax:
+        return ui("перевод по минимальному и максимальному значениям, (П - Мин)/(Макс - Мин)");
+    case Conversion::ByHighest:
+        return ui("перевод делением на максимальное значение, П/Макс");
+    case Conversion::ByHundred:
+        break;
+    }
+    return ui("перевод делением на 100, П/100");
+}
+
+// The outcome in one paragraph, from the facts of the decision analysis.
+QString outcomeText(const DecisionReportContent& content) {
+    const MethodsRun& run = content.run;
+    if (!run.any() || !content.analysis)
+        return ui("Ни один метод расчёта не выполнен: отчёт содержит только списки критериев и альтернатив.");
+    const DecisionAnalysis& analysis = *content.analysis;
+    const DecisionOutcome outcome = decisionOutcome(analysis, run);
+    const ConversionOutcome& now = analysis.current();
+    std::string text;
+
+    if (run.primary) {
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Primary)];
+        text += "Первичный анализ выделяет множество Парето из "_cp + intToStr(static_cast<long long>(now.pareto.size())) +
+                " альтернатив(ы) из "_cp + intToStr(static_cast<long long>(analysis.summary.size())) + "; "_cp +
+                (named.empty() ? "альтернативы, оптимальной по всем критериям, нет. "_cp
+                               : "оптимальна по всем критериям альтернатива "_cp + alternativesText(analysis, named) + ". ");
+    }
+    if (run.hurwicz) {
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Hurwicz)];
+        text += "Метод Гурвица (коэффициент "_cp + floatToStr(analysis.settings.coefficient.value_or(0.0)) + ") "_cp +
+                (named.empty() ? "не называет оптимальной ни одной альтернативы: все оценки не больше 0. "_cp
+                               : "называет "_cp + optimalWords(analysis, named) + ". ");
+    }
+    if (run.linguistic) {
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Linguistic)];
+        text += "Метод лингвистических векторных оценок "_cp +
+                (named.empty() ? "не называет оптимальной ни одной альтернативы. "_cp
+                               : "называет "_cp + optimalWords(analysis, named) + ". ");
+    }
+    if (outcome.naming.size() >= 2)
+        text += outcome.agree ? "Выполненные методы называют одно и то же. "_cp
+                              : "Выполненные методы называют разные альтернативы. "_cp;
+    if (outcome.interval && outcome.coefficient)
+        text += "Метод Гурвица называет тот же оптимальный набор при коэффициенте от "_cp +
+                exactNumberText(outcome.interval->from) + " до "_cp + exactNumberText(outcome.interval->to) + ". ";
+    if (run.hurwicz && !analysis.settings.useImportance)
+        text += "Важность критериев в расчёте методом Гурвица не учитывалась. "_cp;
+    if (outcome.importanceTried) {
+        if (outcome.shifts.empty()) {
+            text += "Ни одна важность критерия от 0 до 100 не меняет оптимальный набор метода Гурвица. "_cp;
+        } else {
+            text += "Оптимальный набор метода Гурвица меняется при изменении важности критериев"_cp + " (" +
+                    "наименьшее изменение): "_cp;
+            const std::size_t shown = std::min<std::size_t>(outcome.shifts.size(), 10);
+            for (std::size_t k = 0; k < shown; ++k) {
+                const ImportanceShift& s = outcome.shifts[k];
+                if (k > 0) text += "; ";
+                text += criterionText(analysis, s.criterion) + " (важность "_cp + intToStr(s.importance) + ") — на "_cp +
+                        intToStr(s.change);
+            }
+            if (shown < outcome.shifts.size())
+                text += " … (всего "_cp + intToStr(static_cast<long long>(outcome.shifts.size())) + ")";
+            text += ". ";
+        }
+    }
+    if (outcome.holdsUnderAllConversions()) {
+        text += "Выбор выполненных методов сохраняется при всех трёх методах перевода шкал."_cp;
+    } else {
+        text += "Выбор зависит от метода перевода шкал: при переводе "_cp;
+        for (std::size_t k = 0; k < outcome.differing.size(); ++k) {
+            if (k > 0) text += " и "_cp;
+            text += conversionCaption(outcome.differing[k]);
+        }
+        text += " выполненные методы называют другие альтернативы."_cp;
+    }
+    return cp(text);
+}
+
+// ---- sections -------------------------------------------------------------
+
+void writeHead(ReportWriter& w, const DecisionReportContent& content) {
+    w.title(ui("Отчёт о решении"));
+    w.paragraph(ui("Дата: ") + QLocale::system().toString(content.when, QLocale::ShortFormat));
+    w.paragraph(ui("Список критериев: ") + QFileInfo(content.criteriaFile).fileName());
+    w.paragraph(ui("Список альтернатив: ") + QFileInfo(content.alternativesFile).fileName());
+    w.heading(ui("Итог"));
+    w.paragraph(outcomeText(content));
+}
+
+void writeCriteria(ReportWriter& w, const Project& project) {
+    w.heading(ui("Критерии"));
+    const int n = project.CriteriaCount();
+    if (n == 0) {
+        w.paragraph(ui("Список критериев пуст."));
+        return;
+    }
+    w.table({ui("№"), ui("Критерий"), ui("Важность"), ui("Предпочтение")}, {6, 30, 10, 54}, n,
+            [&](int r, int c) -> QString {
+                const Node* criterion = project.criteria.root(static_cast<std::size_t>(r));
+                switch (c) {
+                case 0:
+                    return QString::number(r + 1);
+                case 1:
+                    return cp(criterionName(criterion));
+                case 2:
+                    return cp(intToStr(project.CriterionImportance(r + 1)));
+                default:
+                    break;
+                }
+                const int values = project.CriterionValueCount(r + 1);
+                if (values == 0) return ui("функция: ") + cp(trim(project.CriterionFunction(r + 1)));
+                QStringList lines;
+                for (int v = 1; v <= values; ++v) {
+                    const Node* value = Project::valueAt(project.criteria, criterion, v);
+                    lines << cp(trim(leftChars(value->text(), layout::kNameWidth))) + ui(" — ") +
+                                 cp(intToStr(project.ValuePreference(r + 1, v)));
+                }
+                return lines.join(QChar::LineSeparator);
+            },
+            [](int) { return false; });
+}
+
+// The alternatives' values in bands of a few criteria each, every band a
+// table with the alternatives' names, so that a page holds whole columns
+// at any number of criteria.
+void writeAlternatives(ReportWriter& w, const Project& project) {
+    w.heading(ui("Альтернативы"));
+    const int rows = project.AlternativesCount();
+    const int criteria = project.CriteriaCount();
+    if (rows == 0) {
+        w.paragraph(ui("Список альтернатив пуст."));
+        return;
+    }
+    const int bands = std::max(1, (criteria + kBandCriteria - 1) / kBandCriteria);
+    for (int band = 0; band < bands; ++band) {
+        const int first = band * kBandCriteria;
+        const int count = std::min(kBandCriteria, criteria - first);
+        if (bands > 1)
+            w.paragraph(ui("Значения по критериям %1–%2 из %3").arg(first + 1).arg(first + count).arg(criteria), true);
+        QStringList headers{ui("№"), ui("Альтернатива")};
+        std::vector<double> widths{6, count > 0 ? 24.0 : 94.0};
+        for (int k = 0; k < count; ++k) {
+            headers << cp(criterionName(project.criteria.root(static_cast<std::size_t>(first + k))));
+            widths.push_back(70.0 / count);
+        }
+        w.table(headers, widths, rows,
+                [&](int r, int c) -> QString {
+                    if (c == 0) return QString::number(r + 1);
+                    if (c == 1) return cp(trim(project.alternatives.root(static_cast<std::size_t>(r))->text()));
+                    return cp(valueText(project, r + 1, first + c - 1));
+                },
+                [](int) { return false; });
+    }
+}
+
+// Positions 0..n-1 ordered by value, highest first, list order on a tie.
+std::vector<std::size_t> rankedOrder(const std::vector<double>& values) {
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
+    return order;
+}
+
+bool contains(const std::vector<int>& sorted, int ordinal) { return std::binary_search(sorted.begin(), sorted.end(), ordinal); }
+
+void writeChoices(ReportWriter& w, const DecisionReportContent& content) {
+    w.heading(ui("Расчёт"));
+    if (!content.analysis) return;
+    const AnalysisSettings& s = content.analysis->settings;
+    w.paragraph(ui("Перевод шкал критериев в общую шкалу: ") + conversionWords(s.conversion) + ui("."));
+    w.paragraph(cp(consideredLine(s.choice)));
+    w.paragraph(ui("Значение критерия Гурвица: ") + (s.coefficient ? cp(floatToStr(*s.coefficient)) : ui("не задано")) +
+                ui("."));
+    w.paragraph(s.useImportance ? ui("Данные о важности критериев учитываются.")
+                                : ui("Данные о важности критериев не учитываются."));
+}
+
+void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
+    w.heading(ui("Первичный анализ"), 2);
+    if (!content.run.primary || !content.analysis) {
+        w.paragraph(ui("Первичный анализ не выполнен"));
+        return;
+    }
+    const DecisionAnalysis& a = *content.analysis;
+    const ConversionOutcome& o = a.current();
+    w.paragraph(ui("Множество Парето: ") + cp(alternativesText(a, o.pareto, kNamedInText)) + ui("."));
+    w.paragraph(ui("Множество Парето и средних альтернатив: ") + cp(alternativesText(a, o.paretoAndAverage, kNamedInText)) +
+                ui("."));
+    w.paragraph(ui("Парето-оптимальная альтернатива: ") +
+                (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
+    w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
+             ui("Парето и средние"), ui("Парето-оптимальна")},
+            {6, 34, 18, 14, 14, 14}, static_cast<int>(a.summary.size()),
+            [&](int r, int c) -> QString {
+                const int ordinal = r + 1;
+                switch (c) {
+                case 0:
+                    return QString::number(ordinal);
+                case 1:
+                    return cp(alternativeLabel(a, ordinal));
+                case 2:
+                    return cp(floatToStr(o.sums[static_cast<std::size_t>(r)]));
+                case 3:
+                    return yesMark(contains(o.pareto, ordinal));
+                case 4:
+                    return yesMark(contains(o.paretoAndAverage, ordinal));
+                default:
+                    break;
+                }
+                return yesMark(ordinal == o.namedParetoOptimal);
+            },
+            [&](int r) { return r + 1 == o.namedParetoOptimal; });
+}
+
+void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
+    w.heading(ui("Метод Гурвица"), 2);
+    if (!content.run.hurwicz || !content.analysis || content.analysis->current().estimates.empty()) {
+        w.paragraph(ui("Расчёт методом Гурвица не выполнен"));
+        return;
+    }
+    const DecisionAnalysis& a = *content.analysis;
+    const ConversionOutcome& o = a.current();
+    w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.hurwiczOptimal, kNamedInText)) + ui("."));
+    const std::vector<std::size_t> order = rankedOrder(o.estimates);
+    const std::vector<int> ranks = ranksOf(o.estimates);
+    w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Минимальное предпочтение"), ui("Максимальное предпочтение"),
+             ui("Оценка"), ui("Оптимальна")},
+            {8, 6, 32, 15, 15, 12, 12}, static_cast<int>(order.size()),
+            [&](int r, int c) -> QString {
+                const std::size_t k = order[static_cast<std::size_t>(r)];
+                const int ordinal = o.considered[k];
+                switch (c) {
+                case 0:
+                    return QString::number(ranks[k]);
+                case 1:
+                    return QString::number(ordinal);
+                case 2:
+                    return cp(alternativeLabel(a, ordinal));
+                case 3:
+                    return cp(floatToStr(o.ranges[k].minimum));
+                case 4:
+                    return cp(floatToStr(o.ranges[k].maximum));
+                case 5:
+                    return cp(floatToStr(o.estimates[k]));
+                default:
+                    break;
+                }
+                return yesMark(contains(o.hurwiczOptimal, ordinal));
+            },
+            [&](int r) { return contains(o.hurwiczOptimal, o.considered[order[static_cast<std::size_t>(r)]]); });
+}
+
+void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
+    w.heading(ui("Метод лингвистических векторных оценок"), 2);
+    if (!content.run.linguistic || !content.analysis) {
+        w.paragraph(ui("Расчёт методом лингвистических векторных оценок не выполнен"));
+        return;
+    }
+    const DecisionAnalysis& a = *content.analysis;
+    const ConversionOutcome& o = a.current();
+    w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.linguisticOptimal, kNamedInText)) + ui("."));
+    w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(floatToStr(o.largestDegree)));
+    const std::vector<std::size_t> order = rankedOrder(o.degrees);
+    const std::vector<int> ranks = ranksOf(o.degrees);
+    w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Степень предпочтительности"), ui("Оптимальна")},
+            {8, 6, 44, 28, 14}, static_cast<int>(order.size()),
+            [&](int r, int c) -> QString {
+                const std::size_t k = order[static_cast<std::size_t>(r)];
+                const int ordinal = o.considered[k];
+                switch (c) {
+                case 0:
+                    return QString::number(ranks[k]);
+                case 1:
+                    return QString::number(ordinal);
+                case 2:
+                    return cp(alternativeLabel(a, ordinal));
+                case 3:
+                    return cp(floatToStr(o.degrees[k]));
+                default:
+                    break;
+                }
+                return yesMark(contains(o.linguisticOptimal, ordinal));
+            },
+            [&](int r) { return contains(o.linguisticOptimal, o.considered[order[static_cast<std::size_t>(r)]]); });
+}
+
+void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
+    if (!content.analysis) return;
+    const DecisionAnalysis& a = *content.analysis;
+    w.heading(ui("Анализ устойчивости решения"));
+    w.paragraph(ui("При текущих списках и выборе на странице расчёта."));
+
+    w.heading(ui("Методы перевода шкал"), 2);
+    const char* methodCaptions[kMethodCount] = {"Первичный анализ", "Метод Гурвица", "Лингвистические оценки"};
+    w.table({ui("Перевод шкал"), ui(methodCaptions[0]), ui(methodCaptions[1]), ui(methodCaptions[2])}, {19, 27, 27, 27},
+            kConversionCount,
+            [&](int r, int c) -> QString {
+                if (c == 0) {
+                    QString caption = cp(conversionCaption(conversionAt(r)));
+                    if (conversionAt(r) == a.settings.conversion) caption += ui(" (текущий)");
+                    return caption;
+                }
+                const GridCell& cell = a.grid.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)];
+                if (!cell.available) return ui("нет коэффициента");
+                QString text = cp(alternativesText(a, cell.optimal, 5));
+                if (!cell.agrees) text += ui(" (иначе, чем при текущем)");
+                return text;
+            },
+            [](int) { return false; });
+    w.paragraph(cp(gridVerdictText(a)));
+
+    w.heading(ui("Коэффициент Гурвица"), 2);
+    w.paragraphs(standingText(a));
+    const std::vector<CoefficientInterval>& intervals = a.coefficient.intervals;
+    if (!intervals.empty()) {
+        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {20, 20, 60}, static_cast<int>(intervals.size()),
+                [&](int r, int c) -> QString {
+                    const CoefficientInterval& i = intervals[static_cast<std::size_t>(r)];
+                    if (c == 0) return cp(exactNumberText(i.from));
+                    if (c == 1) return cp(exactNumberText(i.to));
+                    return cp(alternativesText(a, i.optimal, 5));
+                },
+                [&](int r) {
+                    return a.coefficient.current && a.coefficient.current->interval == static_cast<std::size_t>(r);
+                });
+        w.chart(coefficientChart(a));
+    }
+
+    if (a.importance) {
+        w.heading(ui("Важность критериев"), 2);
+        w.paragraph(cp(criticalCriterionText(a)));
+        const ImportanceStability& st = *a.importance;
+        w.table({ui("Критерий"), ui("Важность"), ui("Важности с тем же оптимумом"), ui("Наименьшее изменение")},
+                {34, 12, 36, 18}, static_cast<int>(st.criteria.size()),
+                [&](int r, int c) -> QString {
+                    const CriterionStability& s = st.criteria[static_cast<std::size_t>(r)];
+                    if (c == 0) return cp(criterionText(a, r + 1));
+                    if (c == 1) return QString::number(s.importance);
+                    if (c == 2) return cp(runsText(s.sameRuns));
+                    return s.smallestChange ? QString::number(*s.smallestChange) : ui("нет");
+                },
+                [&](int r) { return st.critical && *st.critical == r; });
+        w.chart(stabilityChart(a));
+    }
+
+    w.heading(ui("Профили альтернатив"), 2);
+    w.chart(profileChart(a, {}));
+    if (!a.current().degrees.empty()) w.chart(degreeChart(a));
+}
+
+void writeRemarks(ReportWriter& w, const DecisionReportContent& content) {
+    if (!content.analysis) return;
+    w.heading(ui("Замечания к данным"));
+    for (const std::string& remark : remarkTexts(*content.analysis, content.primaryMarkMissing)) w.paragraphs(remark);
+}
+
+// The bytes of a complete file replace the old one, as a list file's do.
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty() || bytes.isEmpty()) return false;
+    const QByteArray name = QFile::encodeName(path);
+    return writeFileReplacing(std::string(name.constData(), static_cast<std::size_t>(name.size())),
+                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& content, ChartForm charts,
+                                                   MethodHost* host) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Отчёт о решении"));
+    ReportWriter w(*document, charts, host);
+    w.begin();
+    writeHead(w, content);
+    writeCriteria(w, *content.project);
+    writeAlternatives(w, *content.project);
+    writeChoices(w, content);
+    writePrimary(w, content);
+    writeHurwicz(w, content);
+    writeLinguistic(w, content);
+    writeAnalysis(w, content);
+    writeRemarks(w, content);
+    w.finish();
+    return document;
+}
+
+bool writeDecisionPdf(const QTextDocument& document, const QString& path) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly)) return false;
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Quorvane"));
+        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        writer.setResolution(kReportResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        document.print(&writer);
+    }
+    if (!bytes.startsWith("%PDF-")) return false;
+    return writeBytes(path, bytes);
+}
+
+bool writeDecisionOdt(const QTextDocument& document, const QString& path) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly)) return false;
+        QTextDocumentWriter writer(&buffer, "ODF");
+        if (!writer.write(&document)) return false;
+    }
+    return writeBytes(path, bytes);
+}
+
+}  // namespace qv
+
+#include "decision_report.moc"

@@ -1,0 +1,58 @@
+// The decision report: one document for the people a decision is made for.
+// The lists, the outcome in words, every method's result as the result
+// windows show its numbers, the decision analysis with its charts and the
+// remarks on the data, laid out as a QTextDocument that the report window
+// previews, prints and writes as PDF and OpenDocument.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "analysis/decision_outcome.h"
+#include "analysis/robustness.h"
+#include "model/project.h"
+
+class QTextDocument;
+
+namespace qv {
+
+class MethodHost;
+
+struct DecisionReportContent {
+    const Project* project = nullptr;
+    // The methods whose completion marks are set; a method without its mark
+    // is reported as not done, as the text report does.
+    MethodsRun run;
+    // The decision analysis for the lists and the page's choices; present
+    // whenever a method was run.
+    std::optional<DecisionAnalysis> analysis;
+    bool primaryMarkMissing = false;
+    // The list files as the caption names them ("Noname.dmf" for none).
+    QString criteriaFile;
+    QString alternativesFile;
+    QDateTime when;
+};
+
+// How the charts go into the document: as drawings painted by the chart
+// module on whatever device prints the document (PDF, printer, preview),
+// or as pictures, for a file format that keeps no drawings (OpenDocument).
+enum class ChartForm { Drawing, Picture };
+
+// The document; `host` (may be null) sees the progress over the
+// alternatives' rows and is asked to process pending events meanwhile.
+std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& content, ChartForm charts,
+                                                   MethodHost* host = nullptr);
+
+// The pages printed and written are A4 portrait, laid out at 96 dots to the
+// inch so that the charts keep the sizes they have in the window.
+constexpr int kReportResolution = 96;
+
+// The document written to `path` (replaced atomically, as a list file);
+// false when it cannot be written.
+bool writeDecisionPdf(const QTextDocument& document, const QString& path);
+bool writeDecisionOdt(const QTextDocument& document, const QString& path);
+
+}  // namespace qv

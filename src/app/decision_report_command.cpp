@@ -1,0 +1,58 @@
+// "Отчёт о решении…": the decision report for the lists as they stand, the
+// page's choices and the methods whose marks are set, built with the
+// progress window as a method run is, then shown in its own modal window.
+// Nothing of the page (the lists, the marks, the result windows) changes.
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTextDocument>
+
+#include <memory>
+
+#include "analysis/hurwicz.h"
+#include "analysis/robustness.h"
+#include "app/decision_report.h"
+#include "app/decision_report_window.h"
+#include "app/form1.h"
+#include "app/method_runs.h"
+#include "app/result_windows.h"
+
+namespace qv {
+
+void TForm1::DecisionReportClick(bool printing) {
+    DecisionReportContent content;
+    content.project = &project;
+    content.run.primary = !StaticText2->Text().empty();
+    content.run.hurwicz = !StaticText3->Text().empty();
+    content.run.linguistic = !StaticText4->Text().empty();
+    content.criteriaFile = criteriaFile.isEmpty() ? QStringLiteral("Noname.dmf") : criteriaFile;
+    content.alternativesFile = alternativesFile.isEmpty() ? QStringLiteral("Noname.dma") : alternativesFile;
+    content.when = QDateTime::currentDateTime();
+
+    CalcBox->ProgressBar1->setValue(0);
+    CalcBox->show();
+    std::unique_ptr<QTextDocument> document;
+    try {
+        WindowHost host(CalcBox);
+        if (content.run.any()) {
+            // The marks are cleared by every change that makes a result stale,
+            // so the analysis of the lists and choices as they are now
+            // computes exactly what the marked runs computed.
+            AnalysisSettings settings;
+            settings.conversion = conversionOf(*this);
+            settings.choice = considerationOf(*this);
+            settings.coefficient = parseHurwiczCoefficient(Edit6->Text());
+            settings.useImportance = CheckBox1->isChecked();
+            content.primaryMarkMissing = settings.choice != ConsideredChoice::All && !content.run.primary;
+            content.analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
+        }
+        document = buildDecisionReport(content, ChartForm::Drawing, &host);
+    } catch (...) {
+        CalcBox->close();
+        throw;
+    }
+    CalcBox->close();
+    TDecisionReportWindow window(std::move(document), std::move(content), printing, this);
+    window.exec();
+}
+
+}  // namespace qv

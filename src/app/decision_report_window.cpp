@@ -1,0 +1,111 @@
+#include "app/decision_report_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "files/report.h"
+#include "platform/boxes.h"
+#include "platform/controls.h"
+#include "platform/filedialogs.h"
+
+namespace qv {
+
+namespace {
+
+QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The folder of the criteria list, where the report is proposed to go.
+QString folderOf(const QString& listFile) {
+    const QFileInfo info(listFile);
+    return info.isAbsolute() ? info.absolutePath() : QString();
+}
+
+}  // namespace
+
+TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> document, DecisionReportContent content,
+                                             bool printing, QWidget* parent)
+    : QDialog(parent),
+      document_(std::move(document)),
+      content_(std::move(content)),
+      printer_(QPrinter::ScreenResolution) {
+    setObjectName(QStringLiteral("DecisionReportWindow"));
+    setWindowTitle(ui("Отчёт о решении"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    printer_.setResolution(kReportResolution);
+    printer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                       QPageLayout::Millimeter));
+    printer_.setDocName(ui("Отчёт о решении"));
+
+    auto* layout = new QVBoxLayout(this);
+    Preview = new QPrintPreviewWidget(&printer_, this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    layout->addWidget(Preview, 1);
+    QObject::connect(Preview, &QPrintPreviewWidget::paintRequested, this,
+                     [this](QPrinter* printer) { document_->print(printer); });
+
+    auto* buttons = new QHBoxLayout;
+    SavePdfButton = new Button("SavePdfButton", ui("Сохранить в PDF…"), this);
+    SaveOdtButton = new Button("SaveOdtButton", ui("Сохранить в OpenDocument…"), this);
+    PrintButton = new Button("PrintButton", ui("Печать…"), this);
+    auto* close = new Button("CloseButton", ui("Закрыть"), this);
+    buttons->addWidget(SavePdfButton);
+    buttons->addWidget(SaveOdtButton);
+    buttons->addWidget(PrintButton);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    SavePdfButton->OnClick = [this] { PdfDialog->Execute(); };
+    SaveOdtButton->OnClick = [this] { OdtDialog->Execute(); };
+    PrintButton->OnClick = [this] { print(); };
+    close->OnClick = [this] { reject(); };
+
+    const QString folder = folderOf(content_.criteriaFile);
+    PdfDialog = new FileDialog("PdfDialog", FileDialog::Kind::Save, this);
+    PdfDialog->SetDefaultExt(QStringLiteral("pdf"));
+    PdfDialog->SetFilter(ui("Документ PDF, (*.pdf)|*.pdf|Любой файл, (*.*)|*.*"));
+    PdfDialog->SetFileName(QStringLiteral("Decision.pdf"));
+    PdfDialog->OnConfirm = [this] { savePdf(); };
+    OdtDialog = new FileDialog("OdtDialog", FileDialog::Kind::Save, this);
+    OdtDialog->SetDefaultExt(QStringLiteral("odt"));
+    OdtDialog->SetFilter(ui("Документ OpenDocument, (*.odt)|*.odt|Любой файл, (*.*)|*.*"));
+    OdtDialog->SetFileName(QStringLiteral("Decision.odt"));
+    OdtDialog->OnConfirm = [this] { saveOdt(); };
+    if (!folder.isEmpty()) {
+        PdfDialog->StartFolder = [folder] { return folder; };
+        OdtDialog->StartFolder = [folder] { return folder; };
+    }
+
+    QPushButton* first = printing ? static_cast<QPushButton*>(PrintButton) : static_cast<QPushButton*>(SavePdfButton);
+    first->setDefault(true);
+    first->setFocus();
+    resize(900, 700);
+}
+
+TDecisionReportWindow::~TDecisionReportWindow() = default;
+
+void TDecisionReportWindow::savePdf() {
+    if (!writeDecisionPdf(*document_, PdfDialog->FileName())) showMessage(reportWriteErrorText());
+}
+
+// An OpenDocument file keeps no drawings: its charts go in as pictures.
+void TDecisionReportWindow::saveOdt() {
+    const std::unique_ptr<QTextDocument> withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    if (!writeDecisionOdt(*withPictures, OdtDialog->FileName())) showMessage(reportWriteErrorText());
+}
+
+void TDecisionReportWindow::print() {
+    QPrintDialog dialog(&printer_, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    document_->print(&printer_);
+}
+
+}  // namespace qv

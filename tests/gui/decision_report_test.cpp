@@ -1,0 +1,301 @@
+// The decision report as a user makes it: the methods run on the
+// calculation page, the report window opened from its button or Ctrl+P, the
+// document saved as PDF and OpenDocument and read back; the text report in
+// UTF-8 from the second file type of its dialog.
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/decision_report.h"
+#include "app/decision_report_window.h"
+#include "gui_fixture.h"
+#include "model/layout.h"
+#include "model/valuenode.h"
+#include "platform/controls.h"
+
+namespace qvtest {
+namespace {
+
+// The text of a PDF as poppler reads it.
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The content.xml of an OpenDocument file.
+QString odtContent(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<unzip failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The number texts after `prefix` in a result window's lines (UTF-8).
+QStringList numbersAfter(const std::vector<std::string>& lines, const char* prefix) {
+    QStringList numbers;
+    const std::string p = qv::toCp1251(prefix);
+    for (const std::string& line : lines)
+        if (line.rfind(p, 0) == 0) numbers << qv::toQString(qv::trim(line.substr(p.size())));
+    return numbers;
+}
+
+class DecisionReportTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // Common scale under (П - Мин)/(Макс - Мин): Первая (0,4; 1),
+        // Вторая (1; 1), Третья (0; 0). Sums 1,4; 2; 0; the Pareto set
+        // {Первая, Вторая}; Вторая optimal on every criterion. Hurwicz at
+        // 0,3: 0,82; 1; 0.
+        qv::Tree& criteria = form->project.criteria;
+        qv::Node* colour = criteria.addRoot(qv::withImportance(cp("Цвет"), "50"));
+        criteria.addChild(colour, qv::withPreference(cp("Красный"), "100"));
+        criteria.addChild(colour, qv::withPreference(cp("Синий"), "40"));
+        criteria.addChild(colour, qv::withPreference(cp("Белый"), "0"));
+        criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
+        addAlternative("Первая", "Синий", "95");
+        addAlternative("Вторая", "Красный", "95");
+        addAlternative("Третья", "Белый", "10");
+        form->PageControl1->SetActivePage(form->TabSheet3);
+        QApplication::processEvents();
+    }
+
+    void addAlternative(const char* name, const char* colour, const char* price) {
+        qv::Tree& alternatives = form->project.alternatives;
+        qv::Node* a = alternatives.addRoot(cp(name));
+        const qv::Tree& criteria = form->project.criteria;
+        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(0)->text()),
+                                               qv::padRight(cp(colour), qv::layout::kNameWidth)));
+        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(1)->text()), price));
+    }
+
+    void clickAndClose(QAbstractButton* button) {
+        ModalScript script;
+        script.then(cancelDialog());
+        script.run([&] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_TRUE(script.complete());
+    }
+
+    void typeCoefficient(const char* text) {
+        form->Edit6->setFocus();
+        form->Edit6->clear();
+        QString t = QString::fromUtf8(text);
+        t.replace(QLatin1Char(','), QLatin1Char(qv::decimalSeparator()));
+        typeText(form->Edit6, t);
+    }
+
+    void runAllThree() {
+        clickAndClose(form->Button10);
+        typeCoefficient("0,3");
+        clickAndClose(form->Button11);
+        clickAndClose(form->Button12);
+    }
+
+    // Opens the report window with `open`, saves the PDF and the
+    // OpenDocument file (either may be left out with an empty name) and
+    // closes the window; `seen` gets the window's document text.
+    struct Opened {
+        QString plainText;
+        bool printDefault = false;
+        int previewPages = 0;
+        bool complete = false;
+    };
+    Opened openAndSave(const std::function<void()>& open, const QString& pdf, const QString& odt) {
+        Opened result;
+        ModalScript script;
+        script.then([&](QWidget* modal) {
+            auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+            if (!window) {
+                qobject_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            result.plainText = window->document().toPlainText();
+            result.printDefault = window->PrintButton->isDefault();
+            result.previewPages = window->Preview->pageCount();
+            if (!pdf.isEmpty()) QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
+            if (!odt.isEmpty()) QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
+            window->reject();
+        });
+        if (!pdf.isEmpty()) script.then(typeFileName(pdf));
+        if (!odt.isEmpty()) script.then(typeFileName(odt));
+        script.run(open);
+        result.complete = script.complete();
+        return result;
+    }
+
+    Opened openFromButton(const QString& pdf = {}, const QString& odt = {}) {
+        return openAndSave([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); }, pdf, odt);
+    }
+};
+
+}  // namespace
+
+// Every name, every value, the optimal alternative and every number the
+// result windows show are in the PDF's text and in the OpenDocument file.
+TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindowsShowThem) {
+    runAllThree();
+    const QString pdf = path(QStringLiteral("Decision.pdf"));
+    const QString odt = path(QStringLiteral("Decision.odt"));
+    const Opened opened = openFromButton(pdf, odt);
+    ASSERT_TRUE(opened.complete);
+    EXPECT_FALSE(opened.printDefault);
+    EXPECT_GT(opened.previewPages, 0);
+
+    QStringList expected{QStringLiteral("Отчёт о решении"), QStringLiteral("Noname.dmf"), QStringLiteral("Noname.dma"),
+                         QStringLiteral("Цвет"), QStringLiteral("Цена"), QStringLiteral("функция: x"),
+                         QStringLiteral("Первая"), QStringLiteral("Вторая"), QStringLiteral("Третья"),
+                         QStringLiteral("Красный"), QStringLiteral("Синий"), QStringLiteral("Белый"),
+                         QStringLiteral("95"), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("40"),
+                         // the outcome, hand-checked
+                         QStringLiteral("оптимальна по всем критериям альтернатива № 2 «Вторая»"),
+                         QStringLiteral("называет оптимальной альтернативу № 2 «Вторая»"),
+                         QStringLiteral("Выполненные методы называют одно и то же."),
+                         QStringLiteral("сохраняется при всех трёх методах перевода шкал")};
+    const QString sep(QLatin1Char(qv::decimalSeparator()));
+    for (const char* n : {"1,4", "0,82", "0,4"}) expected << QString::fromLatin1(n).replace(QStringLiteral(","), sep);
+    // The numbers exactly as the result windows show them.
+    const auto hurwicz = form->Form4->Memo1->Lines();
+    const auto linguistic = form->Form6->Memo1->Lines();
+    const auto primary = form->Form3->Memo1->Lines();
+    expected << numbersAfter(hurwicz, " Оценка: ") << numbersAfter(hurwicz, " Минимальное предпочтение: ")
+             << numbersAfter(hurwicz, " Максимальное предпочтение: ")
+             << numbersAfter(primary, " Сумма предпочтений по ктритериям: ")
+             << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
+    ASSERT_GE(expected.size(), 30);
+
+    const QString pdfWords = pdfText(pdf).simplified();
+    const QString odtWords = odtContent(odt);
+    for (const QString& e : expected) {
+        EXPECT_TRUE(pdfWords.contains(e)) << "PDF lacks " << e.toStdString();
+        EXPECT_TRUE(odtWords.contains(e)) << "OpenDocument lacks " << e.toStdString();
+        EXPECT_TRUE(opened.plainText.contains(e)) << "document lacks " << e.toStdString();
+    }
+    EXPECT_FALSE(pdfWords.contains(QStringLiteral("не выполнен")));
+    // The charts: drawn in the PDF, pictures in the OpenDocument file.
+    EXPECT_TRUE(odtWords.contains(QStringLiteral("draw:image")));
+    // The report window changed nothing on the page.
+    EXPECT_EQ(utf8(form->StaticText3->Text()), " Выполнено");
+}
+
+// With no method run the document holds the lists and says so; Ctrl+P
+// opens it with the print command as the default one.
+TEST_F(DecisionReportTest, WithNoMethodRunTheDocumentHoldsTheListsAndSaysSo) {
+    const QString pdf = path(QStringLiteral("Lists.pdf"));
+    const Opened opened = openAndSave([&] { QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier); }, pdf, {});
+    ASSERT_TRUE(opened.complete);
+    EXPECT_TRUE(opened.printDefault);
+    const QString words = pdfText(pdf).simplified();
+    for (const char* e : {"Ни один метод расчёта не выполнен", "Первичный анализ не выполнен",
+                          "Расчёт методом Гурвица не выполнен",
+                          "Расчёт методом лингвистических векторных оценок не выполнен", "Первая", "Вторая", "Третья",
+                          "Красный", "Синий", "Белый", "95"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(e))) << e;
+    EXPECT_FALSE(words.contains(QStringLiteral("Замечания к данным")));
+}
+
+// A new coefficient makes the Hurwicz result stale: the document says it is
+// not done and keeps the two others.
+TEST_F(DecisionReportTest, StaleHurwiczResultIsNotDone) {
+    runAllThree();
+    typeCoefficient("0,5");
+    ASSERT_TRUE(form->StaticText3->Text().empty());
+    const QString pdf = path(QStringLiteral("Stale.pdf"));
+    ASSERT_TRUE(openFromButton(pdf).complete);
+    const QString words = pdfText(pdf).simplified();
+    EXPECT_TRUE(words.contains(QStringLiteral("Расчёт методом Гурвица не выполнен")));
+    EXPECT_FALSE(words.contains(QStringLiteral("Метод Гурвица (коэффициент")));
+    EXPECT_FALSE(words.contains(QStringLiteral("Минимальное предпочтение")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Первичный анализ выделяет множество Парето")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Метод лингвистических векторных оценок называет")));
+    EXPECT_FALSE(words.contains(QStringLiteral("Первичный анализ не выполнен")));
+}
+
+// The alternatives' values go into bands of a few criteria, each a table
+// with the alternatives' names and a header repeated on every page.
+TEST_F(DecisionReportTest, ManyCriteriaGoIntoBandsThatRepeatTheNames) {
+    qv::Project project;
+    for (int c = 1; c <= 14; ++c)
+        project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий ") + qv::intToStr(c), "100"), "x"));
+    for (int a = 1; a <= 3; ++a) {
+        qv::Node* node = project.alternatives.addRoot(cp("Вариант ") + qv::intToStr(a));
+        for (int c = 0; c < 14; ++c)
+            project.alternatives.addChild(
+                node, qv::withValue(qv::newValueNode(project.criteria.root(static_cast<std::size_t>(c))->text()),
+                                    qv::intToStr(a * 100 + c)));
+    }
+    qv::DecisionReportContent content;
+    content.project = &project;
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    std::vector<QTextTable*> bands;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            if (table->cellAt(0, 1).firstCursorPosition().block().text() == QStringLiteral("Альтернатива"))
+                bands.push_back(table);
+    ASSERT_EQ(bands.size(), 3u);
+    const QString text = document->toPlainText();
+    for (const char* caption : {"Значения по критериям 1–6 из 14", "Значения по критериям 7–12 из 14",
+                                "Значения по критериям 13–14 из 14"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+    int shown = 0;
+    for (QTextTable* band : bands) {
+        EXPECT_EQ(band->format().headerRowCount(), 1);
+        ASSERT_EQ(band->rows(), 4);
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(band->cellAt(r, 1).firstCursorPosition().block().text(), QStringLiteral("Вариант %1").arg(r));
+        shown += band->columns() - 2;
+        EXPECT_LE(band->columns(), 8);
+    }
+    EXPECT_EQ(shown, 14);
+    EXPECT_TRUE(text.contains(QStringLiteral("313")));
+}
+
+// The second file type writes the same report in UTF-8; the first stays the default.
+TEST_F(DecisionReportTest, TextReportInUtf8IsTheWindows1251ReportDecoded) {
+    runAllThree();
+    auto save = [&](const QString& file, int filter) {
+        return answerOne([&] { QTest::mouseClick(form->Button9, Qt::LeftButton); },
+                         [file, filter](QWidget* modal) {
+                             auto* dialog = qobject_cast<QFileDialog*>(modal);
+                             if (dialog && filter > 0) dialog->selectNameFilter(dialog->nameFilters().value(filter));
+                             typeFileName(file)(modal);
+                         });
+    };
+    const QString cp1251File = path(QStringLiteral("Results.txt"));
+    const QString utf8File = path(QStringLiteral("Results-utf8.txt"));
+    const SeenModal seen = save(cp1251File, 0);
+    ASSERT_GE(seen.nameFilters.size(), 3);
+    EXPECT_EQ(seen.nameFilters[0], QStringLiteral("Текстовый файл, (*.txt) (*.txt)"));
+    EXPECT_EQ(seen.nameFilters[1], QStringLiteral("Текстовый файл в кодировке UTF-8 (*.txt) (*.txt)"));
+    save(utf8File, 1);
+
+    // The date line may differ by a second between the two saves.
+    auto withoutDate = [](QString text) {
+        const QString title = QStringLiteral("Текущии дата и время:\r\n");
+        const auto at = text.indexOf(title);
+        if (at < 0) return text;
+        const auto end = text.indexOf(QStringLiteral("\r\n"), at + title.size());
+        return text.left(at + title.size()) + text.mid(end);
+    };
+    const std::string cp1251 = readBytes(cp1251File);
+    const std::string utf8Bytes = readBytes(utf8File);
+    QStringDecoder windows1251("windows-1251");
+    const QString decoded = windows1251(QByteArray::fromStdString(cp1251));
+    ASSERT_FALSE(windows1251.hasError());
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    const QString utf8Text = fromUtf8(QByteArray::fromStdString(utf8Bytes));
+    ASSERT_FALSE(fromUtf8.hasError());
+    EXPECT_TRUE(decoded.contains(QStringLiteral("Вторая")));
+    EXPECT_EQ(withoutDate(utf8Text).toStdString(), withoutDate(decoded).toStdString());
+    EXPECT_NE(cp1251, utf8Bytes);
+}
+
+}  // namespace qvtest
