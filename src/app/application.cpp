@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "app/form1.h"
+#include "app/recovery.h"
 #include "app/result_windows.h"
 #include "platform/boxes.h"
 #include "platform/fonts.h"
@@ -81,6 +82,8 @@ int runApplication(int argc, char** argv) {
         Application windows;
         windows.Form1()->RestoreGeometry();
         windows.Form1()->show();
+        // The work of an interrupted run is offered before any file is opened.
+        const std::unique_ptr<RecoveryKeeper> recovery = startRecovery(*windows.Form1());
         // List files named on the command line (Qt has taken its own options
         // out of argv); opened once the window is up, with the menu's questions.
         QStringList files;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 
 #include "app/form1.h"
+#include "app/recovery.h"
 #include "platform/boxes.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -20,6 +21,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (recovery) recovery->windowClosed();  // saved or given up: no copies left
     SaveGeometry();
     event->accept();
 }

@@ -31,6 +31,7 @@ class TForm3;
 class TForm4;
 class TForm6;
 class TCalcBox;
+class RecoveryKeeper;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -55,6 +56,8 @@ public:
     TForm4* Form4 = nullptr;
     TCalcBox* CalcBox = nullptr;
     TForm6* Form6 = nullptr;
+    // Keeps recovery copies of the unsaved lists (none in a run without them).
+    RecoveryKeeper* recovery = nullptr;
 
     // ---- menu ---------------------------------------------------------------
     QMenuBar* MainMenu1;

@@ -165,6 +165,26 @@ QuestionAnswer askYesNoCancel(const std::string& caption, const std::string& tex
     }
 }
 
+QuestionAnswer askThreeWay(const std::string& caption, const std::string& text, const std::string& yes,
+                           const std::string& no, const std::string& cancel, const char* objectName) {
+    Box box(QMessageBox::NoIcon, toQString(caption), boxText(text),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setObjectName(QString::fromLatin1(objectName));
+    box.button(QMessageBox::Yes)->setText(toQString(yes));
+    box.button(QMessageBox::No)->setText(toQString(no));
+    box.button(QMessageBox::Cancel)->setText(toQString(cancel));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (runBox(box)) {
+    case QMessageBox::Yes:
+        return QuestionAnswer::Yes;
+    case QMessageBox::No:
+        return QuestionAnswer::No;
+    default:
+        return QuestionAnswer::Cancel;
+    }
+}
+
 void showErrorBox(const std::string& message) {
     Box box(QMessageBox::Critical, toQString(applicationTitle()), boxText(errorBoxText(message)), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));

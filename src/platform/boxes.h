@@ -27,6 +27,12 @@ bool askQuestion(const std::string& caption, const std::string& text, bool noByD
 enum class QuestionAnswer { Yes, No, Cancel };
 QuestionAnswer askYesNoCancel(const std::string& caption, const std::string& text);
 
+// A question with three answers named by the caller: `yes` the default,
+// `cancel` what Escape and the box's close button give. The box carries
+// `objectName`.
+QuestionAnswer askThreeWay(const std::string& caption, const std::string& text, const std::string& yes,
+                           const std::string& no, const std::string& cancel, const char* objectName);
+
 // The error box of a failure: application title, stop icon, the message
 // with "." appended by the error-box rule, one OK button.
 void showErrorBox(const std::string& message);
