@@ -91,6 +91,7 @@ public:
         plain_.setFontWeight(QFont::Normal);
         bold_.setFontWeight(QFont::Bold);
         header_.setFontWeight(QFont::Bold);
+        header_.setFontPointSize(8.5);
         header_.setBackground(QColor(0xe8, 0xe8, 0xe8));
     }
 
@@ -330,7 +331,7 @@ QString outcomeText(const DecisionReportContent& content) {
             if (k > 0) text += " и "_cp;
             text += conversionCaption(outcome.differing[k]);
         }
-        text += " выполненные методы называют другие альтернативы."_cp;
+        text += " хотя бы один из выполненных методов называет оптимальным не то же, что при текущем."_cp;
     }
     return cp(text);
 }
@@ -353,7 +354,7 @@ void writeCriteria(ReportWriter& w, const Project& project) {
         w.paragraph(ui("Список критериев пуст."));
         return;
     }
-    w.table({ui("№"), ui("Критерий"), ui("Важность"), ui("Предпочтение")}, {6, 30, 10, 54}, n,
+    w.table({ui("№"), ui("Критерий"), ui("Важность"), ui("Предпочтение")}, {6, 30, 13, 51}, n,
             [&](int r, int c) -> QString {
                 const Node* criterion = project.criteria.root(static_cast<std::size_t>(r));
                 switch (c) {
@@ -449,7 +450,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
     w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
              ui("Парето и средние"), ui("Парето-оптимальна")},
-            {6, 34, 18, 14, 14, 14}, static_cast<int>(a.summary.size()),
+            {6, 28, 17, 15, 16, 18}, static_cast<int>(a.summary.size()),
             [&](int r, int c) -> QString {
                 const int ordinal = r + 1;
                 switch (c) {
@@ -484,7 +485,7 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     const std::vector<int> ranks = ranksOf(o.estimates);
     w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Минимальное предпочтение"), ui("Максимальное предпочтение"),
              ui("Оценка"), ui("Оптимальна")},
-            {8, 6, 32, 15, 15, 12, 12}, static_cast<int>(order.size()),
+            {7, 6, 25, 18, 18, 12, 14}, static_cast<int>(order.size()),
             [&](int r, int c) -> QString {
                 const std::size_t k = order[static_cast<std::size_t>(r)];
                 const int ordinal = o.considered[k];
@@ -522,7 +523,7 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     const std::vector<std::size_t> order = rankedOrder(o.degrees);
     const std::vector<int> ranks = ranksOf(o.degrees);
     w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Степень предпочтительности"), ui("Оптимальна")},
-            {8, 6, 44, 28, 14}, static_cast<int>(order.size()),
+            {7, 6, 45, 28, 14}, static_cast<int>(order.size()),
             [&](int r, int c) -> QString {
                 const std::size_t k = order[static_cast<std::size_t>(r)];
                 const int ordinal = o.considered[k];
@@ -572,7 +573,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
     w.paragraphs(standingText(a));
     const std::vector<CoefficientInterval>& intervals = a.coefficient.intervals;
     if (!intervals.empty()) {
-        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {20, 20, 60}, static_cast<int>(intervals.size()),
+        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {26, 26, 48}, static_cast<int>(intervals.size()),
                 [&](int r, int c) -> QString {
                     const CoefficientInterval& i = intervals[static_cast<std::size_t>(r)];
                     if (c == 0) return cp(exactNumberText(i.from));
@@ -590,7 +591,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
         w.paragraph(cp(criticalCriterionText(a)));
         const ImportanceStability& st = *a.importance;
         w.table({ui("Критерий"), ui("Важность"), ui("Важности с тем же оптимумом"), ui("Наименьшее изменение")},
-                {34, 12, 36, 18}, static_cast<int>(st.criteria.size()),
+                {30, 13, 37, 20}, static_cast<int>(st.criteria.size()),
                 [&](int r, int c) -> QString {
                     const CriterionStability& s = st.criteria[static_cast<std::size_t>(r)];
                     if (c == 0) return cp(criterionText(a, r + 1));
