@@ -78,6 +78,7 @@ QString cp(const std::string& cp1251) { return toQString(cp1251); }
 
 constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
 constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
+constexpr int kRowsPerTable = 40;         // rows of one table of a long run
 
 // The document is written through one cursor; headings, paragraphs and
 // tables share their formats.
@@ -136,7 +137,10 @@ public:
 
     // A table with one header row, repeated on every page it runs over.
     // `widths` in per cent of the text width; `cell(row, column)` gives the
-    // text of a body cell, `strong(row)` whether a row stands out.
+    // text of a body cell, `strong(row)` whether a row stands out. A long
+    // table is laid out as a run of tables of a page's rows or so, each with
+    // the header: Qt's layout of one table over hundreds of pages takes
+    // minutes, a run of short ones a moment.
     template <typename Cell, typename Strong>
     void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
         const int columns = static_cast<int>(headers.size());
@@ -151,21 +155,27 @@ public:
         QList<QTextLength> constraints;
         for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
         format.setColumnWidthConstraints(constraints);
-        format.setTopMargin(2);
-        format.setBottomMargin(6);
-        cursor_.movePosition(QTextCursor::End);
-        QTextTable* t = cursor_.insertTable(rows + 1, columns, format);
-        for (int c = 0; c < columns; ++c) put(t, 0, c, headers[c], header_);
         if (host_) host_->progressStart(rows);
-        for (int r = 0; r < rows; ++r) {
-            const QTextCharFormat& f = strong(r) ? bold_ : plain_;
-            for (int c = 0; c < columns; ++c) put(t, r + 1, c, cell(r, c), f);
-            if (host_) {
-                host_->progressStep();
-                host_->processEvents();
+        int from = 0;
+        do {
+            const int count = std::min(kRowsPerTable, rows - from);
+            format.setTopMargin(from == 0 ? 2 : 0);
+            format.setBottomMargin(from + count < rows ? 0 : 6);
+            cursor_.movePosition(QTextCursor::End);
+            QTextTable* t = cursor_.insertTable(count + 1, columns, format);
+            for (int c = 0; c < columns; ++c) put(t, 0, c, headers[c], header_);
+            for (int r = 0; r < count; ++r) {
+                const QTextCharFormat& f = strong(from + r) ? bold_ : plain_;
+                for (int c = 0; c < columns; ++c) put(t, r + 1, c, cell(from + r, c), f);
+                if (host_) {
+                    host_->progressStep();
+                    host_->processEvents();
+                }
             }
-        }
-        cursor_.movePosition(QTextCursor::End);
+            cursor_.movePosition(QTextCursor::End);
+            if (from + count < rows) shrinkGap();
+            from += count;
+        } while (from < rows);
         afterTable_ = true;
     }
 
@@ -219,6 +229,16 @@ private:
             cursor_.insertBlock(block, format);
         }
         afterTable_ = false;
+    }
+
+    // The empty paragraph Qt keeps between two tables, made as low as it goes.
+    void shrinkGap() {
+        QTextBlockFormat gap;
+        gap.setLineHeight(1, QTextBlockFormat::FixedHeight);
+        cursor_.setBlockFormat(gap);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor_.setBlockCharFormat(tiny);
     }
 
     static void put(QTextTable* t, int row, int column, const QString& text, const QTextCharFormat& format) {
