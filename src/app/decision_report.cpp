@@ -79,6 +79,8 @@ QString cp(const std::string& cp1251) { return toQString(cp1251); }
 constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
 constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
 constexpr int kRowsPerTable = 40;         // rows of one table of a long run
+const QSizeF kA4Pixels(210.0 / 25.4 * kReportResolution, 297.0 / 25.4 * kReportResolution);
+constexpr double kPageMarginPixels = 20.0 / 25.4 * kReportResolution;
 
 // The document is written through one cursor; headings, paragraphs and
 // tables share their formats.
@@ -648,6 +650,14 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
                                                    MethodHost* host) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
+    // Laid out in pages of its own (A4 at 96 dots to the inch, margins of
+    // 2 cm in the document), the document prints on a device of the same
+    // size as it is: printing an unpaginated one would copy the whole
+    // document and lay it out twice more.
+    document->setPageSize(kA4Pixels);
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setMargin(kPageMarginPixels);
+    document->rootFrame()->setFrameFormat(root);
     document->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Отчёт о решении"));
     ReportWriter w(*document, charts, host);
     w.begin();
