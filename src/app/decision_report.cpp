@@ -78,6 +78,9 @@ QString cp(const std::string& cp1251) { return toQString(cp1251); }
 
 constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
 constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
+constexpr int kRowsPerTable = 40;         // rows of one table of a long run
+const QSizeF kA4Pixels(210.0 / 25.4 * kReportResolution, 297.0 / 25.4 * kReportResolution);
+constexpr double kPageMarginPixels = 20.0 / 25.4 * kReportResolution;
 
 // The document is written through one cursor; headings, paragraphs and
 // tables share their formats.
@@ -91,6 +94,7 @@ public:
         plain_.setFontWeight(QFont::Normal);
         bold_.setFontWeight(QFont::Bold);
         header_.setFontWeight(QFont::Bold);
+        header_.setFontPointSize(8.5);
         header_.setBackground(QColor(0xe8, 0xe8, 0xe8));
     }
 
@@ -135,7 +139,10 @@ public:
 
     // A table with one header row, repeated on every page it runs over.
     // `widths` in per cent of the text width; `cell(row, column)` gives the
-    // text of a body cell, `strong(row)` whether a row stands out.
+    // text of a body cell, `strong(row)` whether a row stands out. A long
+    // table is laid out as a run of tables of a page's rows or so, each with
+    // the header: Qt's layout of one table over hundreds of pages takes
+    // minutes, a run of short ones a moment.
     template <typename Cell, typename Strong>
     void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
         const int columns = static_cast<int>(headers.size());
@@ -150,21 +157,27 @@ public:
         QList<QTextLength> constraints;
         for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
         format.setColumnWidthConstraints(constraints);
-        format.setTopMargin(2);
-        format.setBottomMargin(6);
-        cursor_.movePosition(QTextCursor::End);
-        QTextTable* t = cursor_.insertTable(rows + 1, columns, format);
-        for (int c = 0; c < columns; ++c) put(t, 0, c, headers[c], header_);
         if (host_) host_->progressStart(rows);
-        for (int r = 0; r < rows; ++r) {
-            const QTextCharFormat& f = strong(r) ? bold_ : plain_;
-            for (int c = 0; c < columns; ++c) put(t, r + 1, c, cell(r, c), f);
-            if (host_) {
-                host_->progressStep();
-                host_->processEvents();
+        int from = 0;
+        do {
+            const int count = std::min(kRowsPerTable, rows - from);
+            format.setTopMargin(from == 0 ? 2 : 0);
+            format.setBottomMargin(from + count < rows ? 0 : 6);
+            cursor_.movePosition(QTextCursor::End);
+            QTextTable* t = cursor_.insertTable(count + 1, columns, format);
+            for (int c = 0; c < columns; ++c) put(t, 0, c, headers[c], header_);
+            for (int r = 0; r < count; ++r) {
+                const QTextCharFormat& f = strong(from + r) ? bold_ : plain_;
+                for (int c = 0; c < columns; ++c) put(t, r + 1, c, cell(from + r, c), f);
+                if (host_) {
+                    host_->progressStep();
+                    host_->processEvents();
+                }
             }
-        }
-        cursor_.movePosition(QTextCursor::End);
+            cursor_.movePosition(QTextCursor::End);
+            if (from + count < rows) shrinkGap();
+            from += count;
+        } while (from < rows);
         afterTable_ = true;
     }
 
@@ -218,6 +231,16 @@ private:
             cursor_.insertBlock(block, format);
         }
         afterTable_ = false;
+    }
+
+    // The empty paragraph Qt keeps between two tables, made as low as it goes.
+    void shrinkGap() {
+        QTextBlockFormat gap;
+        gap.setLineHeight(1, QTextBlockFormat::FixedHeight);
+        cursor_.setBlockFormat(gap);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor_.setBlockCharFormat(tiny);
     }
 
     static void put(QTextTable* t, int row, int column, const QString& text, const QTextCharFormat& format) {
@@ -330,7 +353,7 @@ QString outcomeText(const DecisionReportContent& content) {
             if (k > 0) text += " и "_cp;
             text += conversionCaption(outcome.differing[k]);
         }
-        text += " выполненные методы называют другие альтернативы."_cp;
+        text += " хотя бы один из выполненных методов называет оптимальным не то же, что при текущем."_cp;
     }
     return cp(text);
 }
@@ -353,7 +376,7 @@ void writeCriteria(ReportWriter& w, const Project& project) {
         w.paragraph(ui("Список критериев пуст."));
         return;
     }
-    w.table({ui("№"), ui("Критерий"), ui("Важность"), ui("Предпочтение")}, {6, 30, 10, 54}, n,
+    w.table({ui("№"), ui("Критерий"), ui("Важность"), ui("Предпочтение")}, {6, 30, 13, 51}, n,
             [&](int r, int c) -> QString {
                 const Node* criterion = project.criteria.root(static_cast<std::size_t>(r));
                 switch (c) {
@@ -449,7 +472,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
     w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
              ui("Парето и средние"), ui("Парето-оптимальна")},
-            {6, 34, 18, 14, 14, 14}, static_cast<int>(a.summary.size()),
+            {6, 28, 17, 15, 16, 18}, static_cast<int>(a.summary.size()),
             [&](int r, int c) -> QString {
                 const int ordinal = r + 1;
                 switch (c) {
@@ -484,7 +507,7 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     const std::vector<int> ranks = ranksOf(o.estimates);
     w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Минимальное предпочтение"), ui("Максимальное предпочтение"),
              ui("Оценка"), ui("Оптимальна")},
-            {8, 6, 32, 15, 15, 12, 12}, static_cast<int>(order.size()),
+            {7, 6, 25, 18, 18, 12, 14}, static_cast<int>(order.size()),
             [&](int r, int c) -> QString {
                 const std::size_t k = order[static_cast<std::size_t>(r)];
                 const int ordinal = o.considered[k];
@@ -522,7 +545,7 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     const std::vector<std::size_t> order = rankedOrder(o.degrees);
     const std::vector<int> ranks = ranksOf(o.degrees);
     w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Степень предпочтительности"), ui("Оптимальна")},
-            {8, 6, 44, 28, 14}, static_cast<int>(order.size()),
+            {7, 6, 45, 28, 14}, static_cast<int>(order.size()),
             [&](int r, int c) -> QString {
                 const std::size_t k = order[static_cast<std::size_t>(r)];
                 const int ordinal = o.considered[k];
@@ -572,7 +595,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
     w.paragraphs(standingText(a));
     const std::vector<CoefficientInterval>& intervals = a.coefficient.intervals;
     if (!intervals.empty()) {
-        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {20, 20, 60}, static_cast<int>(intervals.size()),
+        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {26, 26, 48}, static_cast<int>(intervals.size()),
                 [&](int r, int c) -> QString {
                     const CoefficientInterval& i = intervals[static_cast<std::size_t>(r)];
                     if (c == 0) return cp(exactNumberText(i.from));
@@ -590,7 +613,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
         w.paragraph(cp(criticalCriterionText(a)));
         const ImportanceStability& st = *a.importance;
         w.table({ui("Критерий"), ui("Важность"), ui("Важности с тем же оптимумом"), ui("Наименьшее изменение")},
-                {34, 12, 36, 18}, static_cast<int>(st.criteria.size()),
+                {30, 13, 37, 20}, static_cast<int>(st.criteria.size()),
                 [&](int r, int c) -> QString {
                     const CriterionStability& s = st.criteria[static_cast<std::size_t>(r)];
                     if (c == 0) return cp(criterionText(a, r + 1));
@@ -627,6 +650,14 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
                                                    MethodHost* host) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
+    // Laid out in pages of its own (A4 at 96 dots to the inch, margins of
+    // 2 cm in the document), the document prints on a device of the same
+    // size as it is: printing an unpaginated one would copy the whole
+    // document and lay it out twice more.
+    document->setPageSize(kA4Pixels);
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setMargin(kPageMarginPixels);
+    document->rootFrame()->setFrameFormat(root);
     document->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Отчёт о решении"));
     ReportWriter w(*document, charts, host);
     w.begin();

@@ -1,6 +1,7 @@
 #include "platform/filedialogs.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -8,6 +9,8 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -73,7 +76,7 @@ public:
                     }
                 }
                 owner_.fileName_ = name;
-                owner_.filterIndex_ = static_cast<int>(QFileDialog::nameFilters().indexOf(selectedNameFilter())) + 1;
+                owner_.filterIndex_ = chosenFilter() + 1;
                 fire(owner_.OnConfirm);
             }
         }
@@ -81,6 +84,15 @@ public:
     }
 
 private:
+    // Qt 6.4 gives the chosen type's text as the list shows it, without the
+    // hidden patterns; the list's own position is the sure answer.
+    int chosenFilter() const {
+        const auto index = QFileDialog::nameFilters().indexOf(selectedNameFilter());
+        if (index >= 0) return static_cast<int>(index);
+        const auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        return combo ? std::max(combo->currentIndex(), 0) : 0;
+    }
+
     FileDialog& owner_;
 };
 

@@ -4,6 +4,7 @@
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStyleOptionButton>
 #include <QTextDocument>
@@ -159,7 +160,9 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
                          QStringLiteral("оптимальна по всем критериям альтернатива № 2 «Вторая»"),
                          QStringLiteral("называет оптимальной альтернативу № 2 «Вторая»"),
                          QStringLiteral("Выполненные методы называют одно и то же."),
-                         QStringLiteral("сохраняется при всех трёх методах перевода шкал")};
+                         // Divided by 100 the prices are 0,95: nothing is optimal on every criterion.
+                         QStringLiteral("Выбор зависит от метода перевода шкал: при переводе П/100 хотя бы один "
+                                        "из выполненных методов называет оптимальным не то же, что при текущем.")};
     const QString sep(QLatin1Char(qv::decimalSeparator()));
     for (const char* n : {"1,4", "0,82", "0,4"}) expected << QString::fromLatin1(n).replace(QStringLiteral(","), sep);
     // The numbers exactly as the result windows show them.
@@ -172,14 +175,17 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
              << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
     ASSERT_GE(expected.size(), 30);
 
-    const QString pdfWords = pdfText(pdf).simplified();
+    // A line of the PDF may end after a "/" inside a word: its text is
+    // compared without blanks.
+    auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString pdfWords = withoutBlanks(pdfText(pdf));
     const QString odtWords = odtContent(odt);
     for (const QString& e : expected) {
-        EXPECT_TRUE(pdfWords.contains(e)) << "PDF lacks " << e.toStdString();
+        EXPECT_TRUE(pdfWords.contains(withoutBlanks(e))) << "PDF lacks " << e.toStdString();
         EXPECT_TRUE(odtWords.contains(e)) << "OpenDocument lacks " << e.toStdString();
         EXPECT_TRUE(opened.plainText.contains(e)) << "document lacks " << e.toStdString();
     }
-    EXPECT_FALSE(pdfWords.contains(QStringLiteral("не выполнен")));
+    EXPECT_FALSE(pdfWords.contains(QStringLiteral("невыполнен")));
     // The charts: drawn in the PDF, pictures in the OpenDocument file.
     EXPECT_TRUE(odtWords.contains(QStringLiteral("draw:image")));
     // The report window changed nothing on the page.
