@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -213,9 +215,13 @@ public:
     // complete, so that the layout does not follow every insertion.
     void finish() {
         cursor_.endEditBlock();
-        if (charts_ == ChartForm::Drawing)
+        if (charts_ == ChartForm::Drawing) {
             document_.documentLayout()->registerHandler(ReportChartObject::kType,
                                                         new ReportChartObject(std::move(drawn_), &document_));
+            // The new layout has placed its first lines already, the charts
+            // without their size: it lays everything out again.
+            document_.markContentsDirty(0, document_.characterCount());
+        }
     }
 
     void begin() { cursor_.beginEditBlock(); }
@@ -674,7 +680,30 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
     return document;
 }
 
-bool writeDecisionPdf(const QTextDocument& document, const QString& path) {
+bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
+                         const std::function<void(int done, int total)>& pageDone) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const QSizeF page = document.pageSize();
+    const int pages = document.pageCount();
+    for (int k = 0; k < pages; ++k) {
+        if (k > 0 && !device.newPage()) return false;
+        painter.save();
+        painter.scale(device.width() / page.width(), device.height() / page.height());
+        painter.translate(0, -k * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(QPointF(0, k * page.height()), page);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(context.clip);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        if (pageDone) pageDone(k + 1, pages);
+    }
+    return painter.end();
+}
+
+bool writeDecisionPdf(const QTextDocument& document, const QString& path,
+                      const std::function<void(int done, int total)>& pageDone) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -685,7 +714,7 @@ bool writeDecisionPdf(const QTextDocument& document, const QString& path) {
         writer.setResolution(kReportResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
-        document.print(&writer);
+        if (!printDecisionReport(document, writer, pageDone)) return false;
     }
     if (!bytes.startsWith("%PDF-")) return false;
     return writeBytes(path, bytes);

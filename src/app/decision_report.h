@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "analysis/robustness.h"
 #include "model/project.h"
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace qv {
@@ -50,9 +52,16 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
 // inch so that the charts keep the sizes they have in the window.
 constexpr int kReportResolution = 96;
 
+// Draws every page of the document onto `device` as the document lays it
+// out; `pageDone(done, total)` runs after each page. False when the device
+// cannot be painted on.
+bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
+                         const std::function<void(int done, int total)>& pageDone = {});
+
 // The document written to `path` (replaced atomically, as a list file);
 // false when it cannot be written.
-bool writeDecisionPdf(const QTextDocument& document, const QString& path);
+bool writeDecisionPdf(const QTextDocument& document, const QString& path,
+                      const std::function<void(int done, int total)>& pageDone = {});
 bool writeDecisionOdt(const QTextDocument& document, const QString& path);
 
 }  // namespace qv

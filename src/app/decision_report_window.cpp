@@ -7,8 +7,11 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "files/report.h"
 #include "platform/boxes.h"
@@ -49,7 +52,7 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     layout->addWidget(Preview, 1);
     QObject::connect(Preview, &QPrintPreviewWidget::paintRequested, this,
-                     [this](QPrinter* printer) { document_->print(printer); });
+                     [this](QPrinter* printer) { printDecisionReport(*document_, *printer); });
 
     auto* buttons = new QHBoxLayout;
     SavePdfButton = new Button("SavePdfButton", ui("Сохранить в PDF…"), this);
@@ -91,8 +94,35 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
 
 TDecisionReportWindow::~TDecisionReportWindow() = default;
 
+namespace {
+
+// The pages written so far, shown when writing takes longer than a moment.
+class PageProgress {
+public:
+    explicit PageProgress(QWidget* parent) : dialog_(QString::fromUtf8("Запись страниц отчёта…"), QString(), 0, 1, parent) {
+        dialog_.setObjectName(QStringLiteral("ReportProgress"));
+        dialog_.setWindowTitle(QString::fromUtf8("Отчёт о решении"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(700);
+        dialog_.setAutoClose(false);
+        dialog_.setValue(0);
+    }
+    std::function<void(int, int)> step() {
+        return [this](int done, int total) {
+            dialog_.setMaximum(total);
+            dialog_.setValue(done);
+        };
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+}  // namespace
+
 void TDecisionReportWindow::savePdf() {
-    if (!writeDecisionPdf(*document_, PdfDialog->FileName())) showMessage(reportWriteErrorText());
+    PageProgress progress(this);
+    if (!writeDecisionPdf(*document_, PdfDialog->FileName(), progress.step())) showMessage(reportWriteErrorText());
 }
 
 // An OpenDocument file keeps no drawings: its charts go in as pictures.
@@ -105,7 +135,8 @@ void TDecisionReportWindow::print() {
     QPrintDialog dialog(&printer_, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted) return;
-    document_->print(&printer_);
+    PageProgress progress(this);
+    printDecisionReport(*document_, printer_, progress.step());
 }
 
 }  // namespace qv
