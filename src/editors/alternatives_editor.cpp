@@ -125,8 +125,10 @@ private:
 
 // The completer of the value field: the criterion's values, matched from
 // their start in any letter case, shown in a list under the field.
+// It belongs to the field's group, not to the field: a line edit deletes a
+// completer of its own when it is taken away for a numeric criterion.
 QCompleter* makeValueCompleter(Edit* field, std::function<void()> takeTyped) {
-    auto* completer = new QCompleter(field);
+    auto* completer = new QCompleter(field->parentWidget());
     completer->setObjectName(QStringLiteral("Edit5Values"));
     completer->setModel(new QStringListModel(completer));
     completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -139,7 +141,9 @@ QCompleter* makeValueCompleter(Edit* field, std::function<void()> takeTyped) {
     return completer;
 }
 
-QCompleter* valueCompleter(Edit* field) { return field->findChild<QCompleter*>(QStringLiteral("Edit5Values")); }
+QCompleter* valueCompleter(Edit* field) {
+    return field->parentWidget()->findChild<QCompleter*>(QStringLiteral("Edit5Values"), Qt::FindDirectChildrenOnly);
+}
 
 // The field chooses among nominal values while it has its completer.
 bool choosesNominalValue(const Edit* field) { return field->completer() != nullptr; }
@@ -325,6 +329,11 @@ void TForm1::UpDown1Click(UpDownButton arrow) {
         const Node* typed = typedNow ? typedNominalValue(criterion, shown) : nullptr;
         const Node* reached = steppedNominalValue(criterion, typed ? first45(typed) : shown, arrow);
         Edit5->SetText(reached ? leftChars(reached->text(), layout::kNameWidth) : std::string());
+        // From a value the criterion does not have, the arrows reach none: the
+        // field's change writes only values, so the empty one is written here.
+        if (!reached && !valueNodeValue(selected->text()).empty() &&
+            editing::write(project.alternatives, selected, withValue(selected->text(), "")))
+            editing::alternativesChanged(*this);
     } else {
         Edit5->SetText(steppedNumber(Edit5->Text(), arrow));
     }
