@@ -32,6 +32,34 @@ QString folderOf(const QString& listFile) {
 
 }  // namespace
 
+namespace {
+
+// The pages written (or drawn for the preview) so far, shown when that takes
+// longer than a moment.
+class PageProgress {
+public:
+    explicit PageProgress(QWidget* parent, const QString& label = QString::fromUtf8("Запись страниц отчёта…"))
+        : dialog_(label, QString(), 0, 1, parent) {
+        dialog_.setObjectName(QStringLiteral("ReportProgress"));
+        dialog_.setWindowTitle(QString::fromUtf8("Отчёт о решении"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(700);
+        dialog_.setAutoClose(false);
+        dialog_.setValue(0);
+    }
+    std::function<void(int, int)> step() {
+        return [this](int done, int total) {
+            dialog_.setMaximum(total);
+            dialog_.setValue(done);
+        };
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+}  // namespace
+
 TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> document, DecisionReportContent content,
                                              bool printing, QWidget* parent)
     : QDialog(parent),
@@ -52,7 +80,12 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     layout->addWidget(Preview, 1);
     QObject::connect(Preview, &QPrintPreviewWidget::paintRequested, this,
-                     [this](QPrinter* printer) { printDecisionReport(*document_, *printer); });
+                     [this](QPrinter* printer) {
+                         // A long document takes its time to draw: the pages
+                         // are counted for the user rather than a still window.
+                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"));
+                         printDecisionReport(*document_, *printer, progress.step());
+                     });
 
     auto* buttons = new QHBoxLayout;
     SavePdfButton = new Button("SavePdfButton", ui("Сохранить в PDF…"), this);
@@ -94,31 +127,6 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
 
 TDecisionReportWindow::~TDecisionReportWindow() = default;
 
-namespace {
-
-// The pages written so far, shown when writing takes longer than a moment.
-class PageProgress {
-public:
-    explicit PageProgress(QWidget* parent) : dialog_(QString::fromUtf8("Запись страниц отчёта…"), QString(), 0, 1, parent) {
-        dialog_.setObjectName(QStringLiteral("ReportProgress"));
-        dialog_.setWindowTitle(QString::fromUtf8("Отчёт о решении"));
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(700);
-        dialog_.setAutoClose(false);
-        dialog_.setValue(0);
-    }
-    std::function<void(int, int)> step() {
-        return [this](int done, int total) {
-            dialog_.setMaximum(total);
-            dialog_.setValue(done);
-        };
-    }
-
-private:
-    QProgressDialog dialog_;
-};
-
-}  // namespace
 
 void TDecisionReportWindow::savePdf() {
     PageProgress progress(this);
