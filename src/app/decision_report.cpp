@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -500,6 +501,32 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
             [&](int r) { return r + 1 == o.namedParetoOptimal; });
 }
 
+// A method's considered alternatives ranked by `values`, best first: place,
+// number, name, the method's own columns, and whether each is optimal.
+// `widths` are the name's and the method's columns'.
+void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOutcome& o,
+                 const std::vector<double>& values, const std::vector<int>& optimal, const QStringList& valueHeaders,
+                 const std::vector<double>& widths, const std::function<QString(std::size_t, int)>& valueCell) {
+    const std::vector<std::size_t> order = rankedOrder(values);
+    const std::vector<int> ranks = ranksOf(values);
+    const int methodColumns = static_cast<int>(valueHeaders.size());
+    std::vector<double> allWidths{7, 6};
+    allWidths.insert(allWidths.end(), widths.begin(), widths.end());
+    allWidths.push_back(14);
+    w.table(QStringList{ui("Место"), ui("№"), ui("Альтернатива")} + valueHeaders + QStringList{ui("Оптимальна")},
+            allWidths, static_cast<int>(order.size()),
+            [&](int r, int c) -> QString {
+                const std::size_t k = order[static_cast<std::size_t>(r)];
+                const int ordinal = o.considered[k];
+                if (c == 0) return QString::number(ranks[k]);
+                if (c == 1) return QString::number(ordinal);
+                if (c == 2) return cp(alternativeLabel(a, ordinal));
+                if (c < 3 + methodColumns) return valueCell(k, c - 3);
+                return yesMark(contains(optimal, ordinal));
+            },
+            [&](int r) { return contains(optimal, o.considered[order[static_cast<std::size_t>(r)]]); });
+}
+
 void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     w.heading(ui("Метод Гурвица"), 2);
     if (!content.run.hurwicz || !content.analysis || content.analysis->current().estimates.empty()) {
@@ -509,33 +536,12 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     const DecisionAnalysis& a = *content.analysis;
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.hurwiczOptimal, kNamedInText)) + ui("."));
-    const std::vector<std::size_t> order = rankedOrder(o.estimates);
-    const std::vector<int> ranks = ranksOf(o.estimates);
-    w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Минимальное предпочтение"), ui("Максимальное предпочтение"),
-             ui("Оценка"), ui("Оптимальна")},
-            {7, 6, 25, 18, 18, 12, 14}, static_cast<int>(order.size()),
-            [&](int r, int c) -> QString {
-                const std::size_t k = order[static_cast<std::size_t>(r)];
-                const int ordinal = o.considered[k];
-                switch (c) {
-                case 0:
-                    return QString::number(ranks[k]);
-                case 1:
-                    return QString::number(ordinal);
-                case 2:
-                    return cp(alternativeLabel(a, ordinal));
-                case 3:
-                    return cp(floatToStr(o.ranges[k].minimum));
-                case 4:
-                    return cp(floatToStr(o.ranges[k].maximum));
-                case 5:
-                    return cp(floatToStr(o.estimates[k]));
-                default:
-                    break;
-                }
-                return yesMark(contains(o.hurwiczOptimal, ordinal));
-            },
-            [&](int r) { return contains(o.hurwiczOptimal, o.considered[order[static_cast<std::size_t>(r)]]); });
+    rankedTable(w, a, o, o.estimates, o.hurwiczOptimal,
+                {ui("Минимальное предпочтение"), ui("Максимальное предпочтение"), ui("Оценка")}, {25, 18, 18, 12},
+                [&](std::size_t k, int c) {
+                    const double value = c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
+                    return cp(floatToStr(value));
+                });
 }
 
 void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
@@ -548,28 +554,8 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.linguisticOptimal, kNamedInText)) + ui("."));
     w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(floatToStr(o.largestDegree)));
-    const std::vector<std::size_t> order = rankedOrder(o.degrees);
-    const std::vector<int> ranks = ranksOf(o.degrees);
-    w.table({ui("Место"), ui("№"), ui("Альтернатива"), ui("Степень предпочтительности"), ui("Оптимальна")},
-            {7, 6, 45, 28, 14}, static_cast<int>(order.size()),
-            [&](int r, int c) -> QString {
-                const std::size_t k = order[static_cast<std::size_t>(r)];
-                const int ordinal = o.considered[k];
-                switch (c) {
-                case 0:
-                    return QString::number(ranks[k]);
-                case 1:
-                    return QString::number(ordinal);
-                case 2:
-                    return cp(alternativeLabel(a, ordinal));
-                case 3:
-                    return cp(floatToStr(o.degrees[k]));
-                default:
-                    break;
-                }
-                return yesMark(contains(o.linguisticOptimal, ordinal));
-            },
-            [&](int r) { return contains(o.linguisticOptimal, o.considered[order[static_cast<std::size_t>(r)]]); });
+    rankedTable(w, a, o, o.degrees, o.linguisticOptimal, {ui("Степень предпочтительности")}, {45, 28},
+                [&](std::size_t k, int) { return cp(floatToStr(o.degrees[k])); });
 }
 
 void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {

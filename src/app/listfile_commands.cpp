@@ -18,19 +18,6 @@ namespace qv {
 
 using namespace qv::literals;
 
-namespace {
-// A dialog's file name as the file system spells it.
-std::string fileSystemPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-// The same file, whatever way the names lead to it.
-bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo x(a), y(b);
-    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
-    if (!cx.isEmpty() && !cy.isEmpty()) return cx == cy;
-    return x.absoluteFilePath() == y.absoluteFilePath();
-}
-}  // namespace
 
 bool TForm1::mayReplace(const QString& name, const QString& own) {
     const QFileInfo info(name);

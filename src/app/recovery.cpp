@@ -28,16 +28,6 @@ std::int64_t nowMs() {
         .count();
 }
 
-std::string fileSystemPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-bool sameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo x(a), y(b);
-    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
-    if (!cx.isEmpty() && !cy.isEmpty()) return cx == cy;
-    return x.absoluteFilePath() == y.absoluteFilePath();
-}
-
 // The name the offer gives a list: its file's, or the one saving proposes.
 std::string listName(const recovery::Record& record) {
     if (record.file.empty()) return record.kind == ListKind::Criteria ? "Noname.dmf" : "Noname.dma";

@@ -46,4 +46,7 @@ bool writeListFile(const std::string& path, const Tree& tree);
 // Writes `bytes` to `path` the same way (shared with the report).
 bool writeFileReplacing(const std::string& path, std::string_view bytes);
 
+// Writes all of `bytes` to an open descriptor, going on after interruptions.
+bool writeAll(int fd, std::string_view bytes);
+
 }  // namespace qv

@@ -114,18 +114,6 @@ std::string hex64(std::uint64_t value) {
     return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The names in a folder (none when it cannot be read).
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;

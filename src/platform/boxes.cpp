@@ -146,23 +146,8 @@ bool askQuestion(const std::string& caption, const std::string& text, bool noByD
 }
 
 QuestionAnswer askYesNoCancel(const std::string& caption, const std::string& text) {
-    Box box(QMessageBox::NoIcon, toQString(caption), boxText(text),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setObjectName(QStringLiteral("QuestionBox"));
-    box.button(QMessageBox::Yes)->setText(toQString("Да"_cp));
-    box.button(QMessageBox::No)->setText(toQString("Нет"_cp));
-    box.button(QMessageBox::Cancel)->setText(toQString("Отмена"_cp));
-    box.setDefaultButton(QMessageBox::Yes);
     // Escape and the close button mean "stay", never "throw the changes away".
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (runBox(box)) {
-    case QMessageBox::Yes:
-        return QuestionAnswer::Yes;
-    case QMessageBox::No:
-        return QuestionAnswer::No;
-    default:
-        return QuestionAnswer::Cancel;
-    }
+    return askThreeWay(caption, text, "Да"_cp, "Нет"_cp, "Отмена"_cp, "QuestionBox");
 }
 
 QuestionAnswer askThreeWay(const std::string& caption, const std::string& text, const std::string& yes,

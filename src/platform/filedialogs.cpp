@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
@@ -13,6 +14,16 @@
 #include <algorithm>
 
 namespace qv {
+
+std::string fileSystemPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    if (!cx.isEmpty() && !cy.isEmpty()) return cx == cy;
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
 
 namespace {
 

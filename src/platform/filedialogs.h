@@ -11,12 +11,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 #include "platform/guard.h"
 
 class QWidget;
 
 namespace qv {
+
+// A dialog's file name as the file system spells it.
+std::string fileSystemPath(const QString& name);
+
+// The same file, whatever way the names lead to it.
+bool sameFile(const QString& a, const QString& b);
 
 class FileDialog : public QObject {
 public:
