@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -123,6 +124,13 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     first->setDefault(true);
     first->setFocus();
     resize(900, 700);
+    // On a small or scaled screen the window takes what the screen has (less
+    // the caption bar and frame the window manager adds), centred on it.
+    if (const QScreen* s = parent ? parent->screen() : screen()) {
+        const QRect available = s->availableGeometry();
+        resize(size().boundedTo(QSize(available.width() - 16, available.height() - 48)));
+        move(available.center() - rect().center());
+    }
 }
 
 TDecisionReportWindow::~TDecisionReportWindow() = default;

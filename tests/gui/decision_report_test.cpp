@@ -5,6 +5,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QStyleOptionButton>
 #include <QTextDocument>
@@ -108,6 +109,7 @@ protected:
         QString plainText;
         bool printDefault = false;
         int previewPages = 0;
+        bool withinScreen = false;
         bool complete = false;
     };
     Opened openAndSave(const std::function<void()>& open, const QString& pdf, const QString& odt) {
@@ -122,6 +124,7 @@ protected:
             result.plainText = window->document().toPlainText();
             result.printDefault = window->PrintButton->isDefault();
             result.previewPages = window->Preview->pageCount();
+            result.withinScreen = window->screen()->availableGeometry().contains(window->frameGeometry());
             if (!pdf.isEmpty()) QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
             if (!odt.isEmpty()) QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
             window->reject();
@@ -199,6 +202,7 @@ TEST_F(DecisionReportTest, WithNoMethodRunTheDocumentHoldsTheListsAndSaysSo) {
     const Opened opened = openAndSave([&] { QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier); }, pdf, {});
     ASSERT_TRUE(opened.complete);
     EXPECT_TRUE(opened.printDefault);
+    EXPECT_TRUE(opened.withinScreen) << "the window fits the screen it opens on";
     const QString words = pdfText(pdf).simplified();
     for (const char* e : {"Ни один метод расчёта не выполнен", "Первичный анализ не выполнен",
                           "Расчёт методом Гурвица не выполнен",
