@@ -66,18 +66,25 @@ constexpr int kBlock = 4;
 
 struct Chains {
     std::array<double, kBlock> p{};
-    bool allZero() const { return p[0] == 0.0 && p[1] == 0.0 && p[2] == 0.0 && p[3] == 0.0; }
 };
 
-// P = (1 − F / Σ) × P for every chain and every j in [from, to). A product
-// that is exactly zero stays zero (every factor is finite and not
-// negative), so the work stops once all chains are zero. Returns false
-// then.
+// Every factor lies in [0, 1), so a chain never grows: once a product is
+// at most kNegligible, so is its final value. When every product of one
+// relation ends at most kNegligible, their sum S stays below 2^-57, and
+// 1 − S, formed in extended precision and stored, is exactly 1: nearer to
+// 1 than half the spacing of doubles below it (2^-54). Such a relation
+// needs no product to the end. On a large project every chain gets there
+// after a few hundred factors instead of running through the whole list.
+constexpr double kNegligible = 0x1p-60;
+
+// P = (1 − F / Σ) × P for every chain and every j in [from, to). The work
+// stops once every chain is at most kNegligible (see above); returns false
+// then, and the products are not final.
 bool multiplyRange(const std::uint8_t* row, int from, int to, const Extended* factor, Chains& chains) {
     double p0 = chains.p[0], p1 = chains.p[1], p2 = chains.p[2], p3 = chains.p[3];
     bool alive = true;
     for (int j = from; j < to;) {
-        if (p0 == 0.0 && p1 == 0.0 && p2 == 0.0 && p3 == 0.0) {
+        if (p0 <= kNegligible && p1 <= kNegligible && p2 <= kNegligible && p3 <= kNegligible) {
             alive = false;
             break;
         }
@@ -136,23 +143,52 @@ private:
         const int counters = std::min(n_, kSlotCount);
         for (int c = 0; c < criteria_; ++c) {
             const std::uint8_t* row = terms_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(n_);
-            std::array<double, kBlock> sum{};
+            // products[a][i]: the product of counter a for chain i, final
+            // unless cut short (then at most kNegligible).
+            std::array<Chains, kSlotCount + 1> products{};
+            std::array<bool, kSlotCount + 1> cut{};
             for (int a = 1; a <= counters; ++a) {
                 const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
-                Chains chains;
+                Chains& chains = products[static_cast<std::size_t>(a)];
                 for (int i = 0; i < count; ++i)
                     chains.p[static_cast<std::size_t>(i)] = tables.start[static_cast<std::size_t>(a)][row[first + i]];
-                if (multiplyRange(row, 0, first, factor, chains)) {
+                bool whole = multiplyRange(row, 0, first, factor, chains);
+                if (whole) {
                     multiplyOwnRange(row, first, ownEnd, factor, chains);
-                    multiplyRange(row, ownEnd, n_, factor, chains);
+                    whole = multiplyRange(row, ownEnd, n_, factor, chains);
                 }
-                for (int i = 0; i < count; ++i)
-                    sum[static_cast<std::size_t>(i)] = addStored(chains.p[static_cast<std::size_t>(i)], sum[static_cast<std::size_t>(i)]);
+                cut[static_cast<std::size_t>(a)] = !whole;
             }
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                bool negligible = true;
+                for (int a = 1; a <= counters; ++a) negligible = negligible && products[static_cast<std::size_t>(a)].p[at] <= kNegligible;
+                double sum = 0.0;
+                if (!negligible) {
+                    // A small product beside a large one can still change
+                    // the sum's last bit: the products cut short are
+                    // finished, this chain alone.
+                    for (int a = 1; a <= counters; ++a) {
+                        const auto slot = static_cast<std::size_t>(a);
+                        const double p = cut[slot] ? finalProduct(row, first + i, a) : products[slot].p[at];
+                        sum = addStored(p, sum);
+                    }
+                }
                 relations_[static_cast<std::size_t>(first + i) * static_cast<std::size_t>(criteria_) + static_cast<std::size_t>(c)] =
-                    static_cast<double>(1.0L - static_cast<Extended>(sum[static_cast<std::size_t>(i)]));
+                    static_cast<double>(1.0L - static_cast<Extended>(sum));
+            }
         }
+    }
+
+    // The product of counter a for alternative k alone, to the end (or to
+    // an exact zero, which stays zero).
+    double finalProduct(const std::uint8_t* row, int k, int a) const {
+        const FactorTables& tables = factorTables();
+        const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
+        double p = tables.start[static_cast<std::size_t>(a)][row[k]];
+        for (int j = 0; j < n_ && p != 0.0; ++j)
+            if (j != k) p = static_cast<double>(factor[row[j]] * p);
+        return p;
     }
 
     const std::vector<std::uint8_t>& terms_;

@@ -207,6 +207,35 @@ TEST(LinguisticRelations, SharingTheWorkChangesNoBit) {
     }
 }
 
+// Sizes where some products of a relation fall to nothing and others do not:
+// the relations are still the plain formula's, bit for bit.
+struct SkewCase {
+    const char* name;
+    int n;
+    int usualTerm;  // most alternatives have it, the rest are uniform
+};
+
+class LinguisticLongChains : public ::testing::TestWithParam<SkewCase> {};
+
+TEST_P(LinguisticLongChains, EqualThePlainFormula) {
+    const SkewCase& c = GetParam();
+    std::mt19937 random(static_cast<unsigned>(c.n * 7 + c.usualTerm));
+    std::vector<int> terms(static_cast<std::size_t>(c.n));
+    for (int& t : terms)
+        t = c.usualTerm != 0 && random() % 4 != 0 ? c.usualTerm : static_cast<int>(random() % 5) + 1;
+    const auto relations = relationsOf(terms);
+    for (std::size_t k = 0; k < terms.size(); ++k)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(relations[k]), std::bit_cast<std::uint64_t>(referenceRelation(terms, k, 5)))
+            << "alternative " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LinguisticLongChains,
+    ::testing::Values(SkewCase{"Good", 90, 4}, SkewCase{"Good", 300, 4}, SkewCase{"Good", 520, 4},
+                      SkewCase{"Good", 700, 4}, SkewCase{"Satisfactory", 60, 3}, SkewCase{"Satisfactory", 400, 3},
+                      SkewCase{"Excellent", 200, 5}, SkewCase{"Poor", 120, 2}, SkewCase{"Uniform", 45, 0}),
+    [](const auto& i) { return std::to_string(i.param.n) + "AlternativesMostly" + i.param.name; });
+
 // ---- the run ---------------------------------------------------------------
 
 class LinguisticText : public ::testing::TestWithParam<char> {};
