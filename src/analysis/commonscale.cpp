@@ -204,6 +204,13 @@ double CommonScale::cellPreference(int k, int c, bool& notFound) const {
     return convert(criterion, cell.valueNotFound, [&] { return Raw{cell.raw, cell.rawNotFound}; }, notFound);
 }
 
+int CommonScale::cellRaw(int k, int c) const {
+    if (!criteria_.find(c)->second.exists) return 0;
+    return cells_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(cellAlternatives_) +
+                  static_cast<std::size_t>(k - 1)]
+        .raw;
+}
+
 namespace {
 
 // Reads the numbers below `header` up to the line for which `isEnd` holds.

@@ -64,6 +64,9 @@ public:
     // CommonScalePreference(c, AlternativeValue(k, c)) gives, with `notFound`
     // as NotFound would be left. It only reads, so threads may share it.
     double cellPreference(int k, int c, bool& notFound) const;
+    // After prepareCells returned true: what RawPreference(c,
+    // AlternativeValue(k, c)) gives.
+    int cellRaw(int k, int c) const;
 
 private:
     // A raw preference with the NotFound state its lookup or evaluation left.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/optimum.h"
+#include "runtime/threadpool.h"
 
 namespace qv {
 
@@ -87,24 +88,58 @@ std::vector<double> ImportanceWhatIf::sweep(int criterion) const {
 std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhatIf& whatIf, int position) {
     std::vector<std::optional<ImportanceToWin>> result(static_cast<std::size_t>(whatIf.criteria()));
     if (position < 0 || position >= whatIf.alternatives()) return result;
-    for (int c = 0; c < whatIf.criteria(); ++c) {
-        const int current = whatIf.importances()[static_cast<std::size_t>(c)];
+    const auto nearest = [&](std::size_t criterion) {
+        const int c = static_cast<int>(criterion);
+        const int current = whatIf.importances()[criterion];
         // Outward from the current importance, the lower side first, so the
         // first importance that names the alternative is the nearest.
-        for (int change = 0; change <= 100 + std::abs(current) && !result[static_cast<std::size_t>(c)]; ++change) {
+        for (int change = 0; change <= 100 + std::abs(current); ++change) {
             const int tries[2] = {current - change, current + change};
             for (int t = 0; t < (change == 0 ? 1 : 2); ++t) {
                 const int v = tries[t];
                 if (v < 0 || v > 100) continue;
                 std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
                 if (!std::binary_search(set.begin(), set.end(), position)) continue;
-                result[static_cast<std::size_t>(c)] = ImportanceToWin{c, v, change, std::move(set)};
-                break;
+                result[criterion] = ImportanceToWin{c, v, change, std::move(set)};
+                return;
             }
         }
-    }
+    };
+    // The criteria are independent; on a large project they share the pool.
+    const long long work = static_cast<long long>(whatIf.criteria()) * kImportanceSteps * whatIf.alternatives();
+    forEachPiece(result.size(), work < 200000 ? 1 : configuredThreads(), nearest);
     return result;
 }
+
+namespace {
+
+CriterionStability criterionStability(const ImportanceWhatIf& whatIf, int c, const std::vector<int>& currentSet) {
+    CriterionStability s;
+    s.importance = whatIf.importances()[static_cast<std::size_t>(c)];
+    for (int v = 0; v < kImportanceSteps; ++v) {
+        std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
+        std::size_t index = 0;
+        while (index < s.sets.size() && s.sets[index] != set) ++index;
+        if (index == s.sets.size()) s.sets.push_back(std::move(set));
+        s.setAt[static_cast<std::size_t>(v)] = static_cast<int>(index);
+        const bool same = s.sets[index] == currentSet;
+        s.same[static_cast<std::size_t>(v)] = same;
+        if (same) {
+            if (!s.sameRuns.empty() && s.sameRuns.back().second == v - 1)
+                s.sameRuns.back().second = v;
+            else
+                s.sameRuns.emplace_back(v, v);
+        } else {
+            const int change = std::abs(v - s.importance);
+            if (!s.smallestChange || change < *s.smallestChange) s.smallestChange = change;
+        }
+    }
+    for (const auto& run : s.sameRuns)
+        if (run.first <= s.importance && s.importance <= run.second) s.unchangedRange = run;
+    return s;
+}
+
+}  // namespace
 
 ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHost& host) {
     ImportanceStability result;
@@ -115,34 +150,23 @@ ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHo
         if (criteria > 0) estimates = whatIf.estimatesWith(0, whatIf.importances()[0]);
         result.currentSet = positionsOfBest(estimates);
     }
+    // The criteria are independent: pool threads take them in order while
+    // this thread keeps the window alive and the progress moving.
+    std::vector<CriterionStability> stabilities(static_cast<std::size_t>(criteria));
+    const long long work = static_cast<long long>(criteria) * kImportanceSteps * whatIf.alternatives();
+    OrderedPieces pieces(
+        static_cast<std::size_t>(criteria),
+        [&](std::size_t c) { stabilities[c] = criterionStability(whatIf, static_cast<int>(c), result.currentSet); },
+        work < 200000 ? 0 : configuredThreads() - 1);
     for (int c = 0; c < criteria; ++c) {
-        host.processEvents();
-        CriterionStability s;
-        s.importance = whatIf.importances()[static_cast<std::size_t>(c)];
-        for (int v = 0; v < kImportanceSteps; ++v) {
-            std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
-            std::size_t index = 0;
-            while (index < s.sets.size() && s.sets[index] != set) ++index;
-            if (index == s.sets.size()) s.sets.push_back(std::move(set));
-            s.setAt[static_cast<std::size_t>(v)] = static_cast<int>(index);
-            const bool same = s.sets[index] == result.currentSet;
-            s.same[static_cast<std::size_t>(v)] = same;
-            if (same) {
-                if (!s.sameRuns.empty() && s.sameRuns.back().second == v - 1)
-                    s.sameRuns.back().second = v;
-                else
-                    s.sameRuns.emplace_back(v, v);
-            } else {
-                const int change = std::abs(v - s.importance);
-                if (!s.smallestChange || change < *s.smallestChange) s.smallestChange = change;
-            }
-        }
-        for (const auto& run : s.sameRuns)
-            if (run.first <= s.importance && s.importance <= run.second) s.unchangedRange = run;
+        do {
+            host.processEvents();
+        } while (!pieces.tryAwait(static_cast<std::size_t>(c)));
+        const CriterionStability& s = stabilities[static_cast<std::size_t>(c)];
         if (s.smallestChange && (!result.critical || *s.smallestChange <
                                                           *result.criteria[static_cast<std::size_t>(*result.critical)].smallestChange))
             result.critical = c;
-        result.criteria.push_back(std::move(s));
+        result.criteria.push_back(s);
         host.progressStep();
     }
     return result;

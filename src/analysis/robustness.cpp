@@ -1,6 +1,7 @@
 #include "analysis/robustness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "analysis/linguistic.h"
@@ -9,37 +10,80 @@
 #include "model/layout.h"
 #include "runtime/notfound.h"
 #include "runtime/text.h"
+#include "runtime/threadpool.h"
 
 namespace qv {
 
-std::vector<int> firstDominators(const PreferenceTable& preferences, const std::vector<int>& rows) {
-    const int columns = preferences.columns;
-    // A dominating row has every preference at least as high, so its sum,
-    // added in the same order, is at least as high: a cheap test first.
-    std::vector<double> sums;
-    sums.reserve(rows.size());
-    for (const int r : rows) {
-        double sum = 0.0;
-        const double* p = preferences.row(r);
-        for (int c = 0; c < columns; ++c) sum += p[c];
-        sums.push_back(sum);
+namespace {
+
+bool dominates(const double* other, const double* mine, int columns) {
+    bool better = false;
+    for (int c = 0; c < columns; ++c) {
+        if (other[c] < mine[c]) return false;
+        if (other[c] > mine[c]) better = true;
     }
+    return better;
+}
+
+// Every pair in list order: for tables the ordering below cannot sort.
+std::vector<int> firstDominatorsByPairs(const PreferenceTable& preferences, const std::vector<int>& rows) {
     std::vector<int> dominators(rows.size(), -1);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double* mine = preferences.row(rows[i]);
-        for (std::size_t j = 0; j < rows.size(); ++j) {
-            if (j == i || sums[j] < sums[i]) continue;
-            const double* other = preferences.row(rows[j]);
-            bool atLeast = true, better = false;
-            for (int c = 0; c < columns && atLeast; ++c) {
-                if (other[c] < mine[c]) atLeast = false;
-                else if (other[c] > mine[c]) better = true;
-            }
-            if (atLeast && better) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            if (j != i && dominates(preferences.row(rows[j]), preferences.row(rows[i]), preferences.columns)) {
                 dominators[i] = rows[j];
                 break;
             }
+    return dominators;
+}
+
+}  // namespace
+
+std::vector<int> firstDominators(const PreferenceTable& preferences, const std::vector<int>& rows) {
+    const int columns = preferences.columns;
+    const std::size_t n = rows.size();
+    for (const int r : rows)
+        for (int c = 0; c < columns; ++c)
+            if (std::isnan(preferences.at(r, c))) return firstDominatorsByPairs(preferences, rows);
+    if (columns == 0) return std::vector<int>(n, -1);
+
+    // A dominator is at least as high on every criterion, so it is among the
+    // rows at least as high as this one on the criterion where fewest are:
+    // each criterion's rows, highest first, and per row the criterion with
+    // the shortest such list. Of those candidates, the first in list order
+    // that dominates is taken, as a walk over every pair would take it.
+    std::vector<std::vector<int>> byCriterion(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        std::vector<int>& order = byCriterion[static_cast<std::size_t>(c)];
+        order.resize(n);
+        for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return preferences.at(rows[static_cast<std::size_t>(a)], c) > preferences.at(rows[static_cast<std::size_t>(b)], c);
+        });
+    }
+    std::vector<int> dominators(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* mine = preferences.row(rows[i]);
+        const std::vector<int>* shortest = nullptr;
+        std::size_t shortestLength = n + 1;
+        for (int c = 0; c < columns; ++c) {
+            const std::vector<int>& order = byCriterion[static_cast<std::size_t>(c)];
+            // The rows at least as high on c: a prefix of the order.
+            const auto end = std::partition_point(order.begin(), order.end(), [&](int k) {
+                return preferences.at(rows[static_cast<std::size_t>(k)], c) >= mine[c];
+            });
+            const auto length = static_cast<std::size_t>(end - order.begin());
+            if (length < shortestLength) {
+                shortestLength = length;
+                shortest = &order;
+            }
         }
+        std::size_t first = n;
+        for (std::size_t at = 0; at < shortestLength; ++at) {
+            const auto j = static_cast<std::size_t>((*shortest)[at]);
+            if (j != i && j < first && dominates(preferences.row(rows[j]), mine, columns)) first = j;
+        }
+        if (first < n) dominators[i] = rows[first];
     }
     return dominators;
 }
@@ -91,6 +135,31 @@ Preferences readPreferences(const Project& project, int n, int criteria, MethodH
         table.rows = n;
         table.columns = criteria;
         table.values.resize(cells);
+    }
+    // On a large project the lookups go ahead over the pool, as in the
+    // methods; where they met something that must reach the user in order,
+    // everything is looked up again on this thread with a fresh scale.
+    if (threadsForCells(static_cast<long long>(n) * criteria) > 1) {
+        CommonScale shared(project, Conversion::MinMax);
+        if (shared.prepareCells(configuredThreads(), [&host] { host.processEvents(); })) {
+            std::size_t at = 0;
+            for (int k = 1; k <= n; ++k) {
+                host.processEvents();
+                for (int l = 1; l <= criteria; ++l, ++at) {
+                    bool failed = false;
+                    for (int x = 0; x < kConversionCount; ++x) {
+                        shared.setConversion(conversionAt(x));
+                        bool notFound = false;
+                        result.common[static_cast<std::size_t>(x)].values[at] = shared.cellPreference(k, l, notFound);
+                        failed = failed || notFound;
+                    }
+                    result.raw[at] = shared.cellRaw(k, l);
+                    if (failed) ++result.failedLookups;
+                }
+                host.progressStep();
+            }
+            return result;
+        }
     }
     CommonScale scale(project, Conversion::MinMax);
     std::size_t at = 0;

@@ -242,12 +242,12 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
     return t;
 }
 
-AnalysisTable targetTable(const DecisionAnalysis& analysis, int position) {
+AnalysisTable targetTable(const DecisionAnalysis& analysis, int position,
+                          const std::vector<std::optional<ImportanceToWin>>& wins) {
     AnalysisTable t;
     t.header = {"№"_cp, "Критерий"_cp, "Важность"_cp, "Важность, при которой оптимальна"_cp,
                 "Изменение"_cp};
     if (!analysis.importance || position < 0 || position >= analysis.whatIf.alternatives()) return t;
-    const std::vector<std::optional<ImportanceToWin>> wins = importanceToWin(analysis.whatIf, position);
     const std::vector<int>& importances = analysis.whatIf.importances();
     for (std::size_t c = 0; c < wins.size() && c < importances.size(); ++c) {
         const int now = importances[c];

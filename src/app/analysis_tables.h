@@ -73,8 +73,10 @@ AnalysisTable stabilityTable(const DecisionAnalysis& analysis);
 // For a considered alternative (its position among the lines) that is not
 // optimal now: per criterion, the nearest importance 0..100 at which a run,
 // that importance alone changed, names it optimal, and the change; "нет"
-// where none does. Empty without the importance analysis.
-AnalysisTable targetTable(const DecisionAnalysis& analysis, int position);
+// where none does (`wins`: importanceToWin for that position). Empty
+// without the importance analysis.
+AnalysisTable targetTable(const DecisionAnalysis& analysis, int position,
+                          const std::vector<std::optional<ImportanceToWin>>& wins);
 
 // Common-scale preferences of every alternative on every criterion (the
 // current conversion), and the linguistic degrees of the considered ones.

@@ -631,13 +631,14 @@ QWidget* TAnalysisWindow::buildImportancePage() {
 
 void TAnalysisWindow::chooseTargetAlternative(int index) {
     if (index < 0) {
-        targetModel_->setTable(targetTable(analysis_, -1));
+        targetModel_->setTable(targetTable(analysis_, -1, {}));
         targetSummary_->setText(QString());
         return;
     }
     const int position = targetAlternative_->itemData(index).toInt();
-    targetModel_->setTable(targetTable(analysis_, position));
-    targetSummary_->setText(toQString(importanceToWinText(analysis_, position, importanceToWin(analysis_.whatIf, position))));
+    const auto wins = importanceToWin(analysis_.whatIf, position);
+    targetModel_->setTable(targetTable(analysis_, position, wins));
+    targetSummary_->setText(toQString(importanceToWinText(analysis_, position, wins)));
     if (targetView_) targetView_->resizeColumnsToContents();
 }
 

@@ -4,7 +4,9 @@
 // shared lookups and the shared relation table to start.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
+#include <sstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include "analysis/hurwicz.h"
 #include "analysis/linguistic.h"
 #include "analysis/primary.h"
+#include "analysis/robustness.h"
 #include "method_helpers.h"
 #include "param_name.h"
 #include "runtime/failures.h"
@@ -178,6 +181,83 @@ TEST_P(ParallelMethods, EveryThreadCountGivesTheRunOfOneThread) {
         expectSame(one.hurwicz, many.hurwicz, "Hurwicz method", threads);
         expectSame(one.linguistic, many.linguistic, "linguistic method", threads);
     }
+}
+
+// Everything the analysis window shows of one analysis, written out with
+// every double's bits, and what it told the host.
+std::string analysisDigest(const Project& project, const Case& c, const Lines& primaryText, int threads) {
+    const ThreadsScope scope(threads);
+    std::ostringstream out;
+    const auto doubles = [&out](const char* what, const std::vector<double>& values) {
+        out << what << ':';
+        for (const double v : values) out << ' ' << std::bit_cast<std::uint64_t>(v);
+        out << '\n';
+    };
+    const auto ints = [&out](const char* what, const std::vector<int>& values) {
+        out << what << ':';
+        for (const int v : values) out << ' ' << v;
+        out << '\n';
+    };
+    AnalysisSettings settings;
+    settings.conversion = c.conversion;
+    settings.choice = c.choice;
+    settings.coefficient = 0.4;
+    settings.useImportance = c.importance;
+    RecordingHost host;
+    std::vector<std::string> reports;
+    const MathReportHandler previous =
+        setMathReportHandler([&reports](const std::string& text) { reports.push_back(text); });
+    try {
+        const DecisionAnalysis d = analyseDecision(project, settings, primaryText, host);
+        out << "lookups " << d.failedLookups << '\n';
+        for (const ConversionOutcome& o : d.outcomes) {
+            doubles("preferences", o.preferences.values);
+            doubles("sums", o.sums);
+            ints("pareto", o.pareto);
+            ints("considered", o.considered);
+            for (const HurwiczRange& r : o.ranges) doubles("range", {r.minimum, r.maximum});
+            doubles("estimates", o.estimates);
+            doubles("degrees", o.degrees);
+            ints("Hurwicz optimal", o.hurwiczOptimal);
+            ints("linguistic optimal", o.linguisticOptimal);
+        }
+        for (const AlternativeSummary& a : d.summary) out << a.dominatedBy << ' ';
+        out << '\n';
+        if (d.importance) {
+            ints("current set", d.importance->currentSet);
+            for (const CriterionStability& s : d.importance->criteria) {
+                for (const auto& set : s.sets) ints("set", set);
+                ints("set at", std::vector<int>(s.setAt.begin(), s.setAt.end()));
+                out << "change " << s.smallestChange.value_or(-1) << '\n';
+            }
+            out << "critical " << d.importance->critical.value_or(-1) << '\n';
+            for (const int position : {0, d.whatIf.alternatives() / 2, d.whatIf.alternatives() - 1})
+                for (const auto& win : importanceToWin(d.whatIf, position))
+                    out << "win " << (win ? win->importance : -1) << ' ' << (win ? win->optimal.size() : 0) << '\n';
+        }
+        for (const DataRemark& r : d.remarks) {
+            out << "remark " << static_cast<int>(r.kind) << ' ' << r.criterion;
+            ints("", r.alternatives);
+        }
+    } catch (const Failure& failure) {
+        out << "failure " << failure.what() << '\n';
+    }
+    setMathReportHandler(previous);
+    ints("maximums", host.maximums);
+    out << "steps " << host.steps << " errors " << host.errors << '\n';
+    for (const std::string& report : reports) out << "report " << report << '\n';
+    return out.str();
+}
+
+TEST_P(ParallelMethods, TheAnalysisUnderEveryThreadCountIsTheOneOfOneThread) {
+    const Case& c = GetParam();
+    ProjectBuilder builder;
+    generate(builder, c);
+    const Project& project = builder.project;
+    const ::Run primary =
+        record([&](MethodHost& host, Lines& lines) { runPrimaryAnalysis(project, c.conversion, host, lines); });
+    const std::string one = analysisDigest(project, c, primary.lines, 1);
+    for (const int threads : {2, 3, 8}) EXPECT_EQ(analysisDigest(project, c, primary.lines, threads), one) << threads << " threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(

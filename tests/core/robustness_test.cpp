@@ -326,6 +326,41 @@ INSTANTIATE_TEST_SUITE_P(
                       DominanceCase{"EqualToADominatedOne", {{0.2, 0.2}, {0.2, 0.2}, {0.3, 0.2}}, {3, 3, 0}}),
     [](const auto& info) { return info.param.name; });
 
+// Random tables with many ties, a subset of the rows listed out of row
+// order: the first dominator in list order, as a walk over every pair finds
+// it. Few distinct values make long tied runs on every criterion; a NaN
+// takes the pairwise walk.
+TEST(DominanceAtRandom, EqualsEveryPairInListOrder) {
+    std::mt19937 random(11);
+    for (const int levels : {2, 3, 6, 50}) {
+        for (const int columns : {1, 3, 8}) {
+            for (const bool withNaN : {false, true}) {
+                PreferenceTable table;
+                table.rows = 300;
+                table.columns = columns;
+                for (int k = 0; k < table.rows * columns; ++k)
+                    table.values.push_back(static_cast<double>(random() % static_cast<unsigned>(levels)) / levels);
+                if (withNaN) table.values[7] = std::nan("");
+                std::vector<int> rows;
+                for (int r = table.rows - 1; r >= 0; r -= 1 + static_cast<int>(random() % 2)) rows.push_back(r);
+                std::vector<int> expected(rows.size(), -1);
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    for (std::size_t j = 0; j < rows.size() && expected[i] < 0; ++j) {
+                        bool atLeast = true, better = false;
+                        for (int c = 0; c < columns; ++c) {
+                            const double other = table.at(rows[j], c), mine = table.at(rows[i], c);
+                            atLeast = atLeast && !(other < mine);
+                            better = better || other > mine;
+                        }
+                        if (j != i && atLeast && better) expected[i] = rows[j];
+                    }
+                EXPECT_EQ(firstDominators(table, rows), expected)
+                    << levels << " levels, " << columns << " criteria" << (withNaN ? ", NaN" : "");
+            }
+        }
+    }
+}
+
 // Only considered alternatives dominate: the Pareto choice leaves out the
 // one that beats everything on average.
 TEST(DominanceInAnalysis, AmongTheConsideredAlternativesOnly) {
