@@ -16,12 +16,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QFontMetricsF>
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -74,6 +78,170 @@ private:
     std::vector<Chart> charts_;
 };
 
+// The tables of a printed document, drawn row by row: every row is one
+// object in a paragraph of its own, so the document's layout flows the rows
+// over the pages as it flows lines. Qt's own tables lay out a few thousand
+// cells a second, which made a report of a large project take minutes; a
+// row here costs what a line of text costs. The header is drawn above a
+// table's first row and again at the top of every page the table runs on
+// to (see drawHeadersAtPageTops). Texts wrap within their cells, at word
+// boundaries or, for a word wider than the cell, anywhere: nothing is cut.
+class ReportTableObject : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    static constexpr int kType = QTextFormat::UserObject + 20;
+    static constexpr int kTable = QTextFormat::UserProperty + 2;
+    static constexpr int kRow = QTextFormat::UserProperty + 3;
+    static constexpr double kPadding = 2.0;
+
+    struct Table {
+        QStringList headers;
+        std::vector<double> edges;  // the columns' left edges and the right edge of the last
+        std::vector<QStringList> rows;
+        std::vector<char> strong;
+        std::vector<double> heights;  // of every row
+        double headerHeight = 0.0;
+    };
+
+    ReportTableObject(QFont plain, QFont bold, QFont header, QObject* parent)
+        : QObject(parent), measure_(8, 8, QImage::Format_RGB32) {
+        // Measured and drawn at the resolution the document is laid out
+        // and printed at, whatever the screen's is.
+        const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
+        measure_.setDotsPerMeterX(dotsPerMeter);
+        measure_.setDotsPerMeterY(dotsPerMeter);
+        fonts_[0] = QFont(plain, &measure_);
+        fonts_[1] = QFont(bold, &measure_);
+        fonts_[2] = QFont(header, &measure_);
+        setObjectName(QStringLiteral("ReportTables"));
+    }
+
+    // A new table `width` wide; `widths` in per cent of it.
+    int addTable(const QStringList& headers, const std::vector<double>& widths, double width) {
+        Table t;
+        t.headers = headers;
+        double x = 0.0;
+        t.edges.push_back(x);
+        for (const double w : widths) {
+            x += width * w / 100.0;
+            t.edges.push_back(std::min(x, width));
+        }
+        t.headerHeight = rowHeight(t, headers, 2);
+        tables_.push_back(std::move(t));
+        return static_cast<int>(tables_.size()) - 1;
+    }
+
+    void addRow(int table, QStringList cells, bool strong) {
+        Table& t = tables_[static_cast<std::size_t>(table)];
+        t.heights.push_back(rowHeight(t, cells, strong ? 1 : 0));
+        t.strong.push_back(strong ? 1 : 0);
+        t.rows.push_back(std::move(cells));
+    }
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        const Table* t = tableOf(format);
+        const int row = format.intProperty(kRow);
+        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size()) return {1.0, 1.0};
+        return {t->edges.back(), t->heights[static_cast<std::size_t>(row)] + (row == 0 ? t->headerHeight : 0.0)};
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
+        const Table* t = tableOf(format);
+        const int row = format.intProperty(kRow);
+        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size()) return;
+        const auto r = static_cast<std::size_t>(row);
+        double top = rect.top();
+        if (row == 0) {
+            drawHeader(*painter, *t, QPointF(rect.left(), top));
+            top += t->headerHeight;
+        }
+        drawCells(*painter, *t, t->rows[r], t->strong[r] ? 1 : 0, QPointF(rect.left(), top), t->heights[r]);
+    }
+
+    // The table of a row object's format, or null.
+    const Table* tableOf(const QTextFormat& format) const {
+        if (format.objectType() != kType) return nullptr;
+        const int index = format.intProperty(kTable);
+        if (index < 0 || static_cast<std::size_t>(index) >= tables_.size()) return nullptr;
+        return &tables_[static_cast<std::size_t>(index)];
+    }
+
+    void drawHeader(QPainter& painter, const Table& t, QPointF topLeft) const {
+        painter.fillRect(QRectF(topLeft, QSizeF(t.edges.back(), t.headerHeight)), QColor(0xe8, 0xe8, 0xe8));
+        drawCells(painter, t, t.headers, 2, topLeft, t.headerHeight);
+    }
+
+private:
+    // Lays out one cell's text in `width`: the lines' total height, and the
+    // layout itself when `layout` is given.
+    double textHeight(const QString& text, int font, double width, QTextLayout* layout) const {
+        const QFontMetricsF metrics(fonts_[font], &measure_);
+        if (!layout && !text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= width)
+            return metrics.height();
+        QTextLayout own(text, fonts_[font], &measure_);
+        QTextLayout& l = layout ? *layout : own;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        l.setTextOption(option);
+        l.beginLayout();
+        double height = 0.0;
+        for (QTextLine line = l.createLine(); line.isValid(); line = l.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0.0, height));
+            height += line.height();
+        }
+        l.endLayout();
+        return std::max(height, metrics.height());
+    }
+
+    double rowHeight(const Table& t, const QStringList& cells, int font) const {
+        double height = 0.0;
+        for (int c = 0; c < cells.size() && static_cast<std::size_t>(c) + 1 < t.edges.size(); ++c)
+            height = std::max(height, textHeight(cells[c], font, cellWidth(t, c), nullptr));
+        // Whole pixels: a line of the document is as high as its row then,
+        // and the rows meet.
+        return std::ceil(height + 2 * kPadding);
+    }
+
+    static double cellWidth(const Table& t, int c) {
+        return std::max(1.0, t.edges[static_cast<std::size_t>(c) + 1] - t.edges[static_cast<std::size_t>(c)] - 2 * kPadding);
+    }
+
+    void drawCells(QPainter& painter, const Table& t, const QStringList& cells, int font, QPointF topLeft,
+                   double height) const {
+        painter.save();
+        painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.5));
+        const double right = topLeft.x() + t.edges.back();
+        painter.drawLine(QPointF(topLeft.x(), topLeft.y()), QPointF(right, topLeft.y()));
+        painter.drawLine(QPointF(topLeft.x(), topLeft.y() + height), QPointF(right, topLeft.y() + height));
+        for (const double edge : t.edges)
+            painter.drawLine(QPointF(topLeft.x() + edge, topLeft.y()), QPointF(topLeft.x() + edge, topLeft.y() + height));
+        painter.setPen(Qt::black);
+        painter.setFont(fonts_[font]);
+        const QFontMetricsF metrics(fonts_[font], &measure_);
+        for (int c = 0; c < cells.size() && static_cast<std::size_t>(c) + 1 < t.edges.size(); ++c) {
+            const QString& text = cells[c];
+            if (text.isEmpty()) continue;
+            const QPointF at(topLeft.x() + t.edges[static_cast<std::size_t>(c)] + kPadding, topLeft.y() + kPadding);
+            const double width = cellWidth(t, c);
+            if (!text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= width) {
+                painter.drawText(at + QPointF(0.0, metrics.ascent()), text);
+            } else {
+                QTextLayout layout(text, fonts_[font], &measure_);
+                textHeight(text, font, width, &layout);
+                layout.draw(&painter, at);
+            }
+        }
+        painter.restore();
+    }
+
+    QImage measure_;
+    QFont fonts_[3];  // plain, bold, header
+    std::vector<Table> tables_;
+};
+
 namespace {
 
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -99,6 +267,13 @@ public:
         header_.setFontWeight(QFont::Bold);
         header_.setFontPointSize(8.5);
         header_.setBackground(QColor(0xe8, 0xe8, 0xe8));
+        if (charts_ == ChartForm::Drawing) {
+            QFont bold = base, header = base;
+            bold.setBold(true);
+            header.setBold(true);
+            header.setPointSizeF(8.5);
+            tables_ = new ReportTableObject(base, bold, header, &document_);
+        }
     }
 
     void title(const QString& text) {
@@ -161,6 +336,10 @@ public:
         for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
         format.setColumnWidthConstraints(constraints);
         if (host_) host_->progressStart(rows);
+        if (tables_) {
+            drawnTable(headers, widths, rows, cell, strong);
+            return;
+        }
         int from = 0;
         do {
             const int count = std::min(kRowsPerTable, rows - from);
@@ -181,6 +360,38 @@ public:
             if (from + count < rows) shrinkGap();
             from += count;
         } while (from < rows);
+        afterTable_ = true;
+    }
+
+    // The same table as rows drawn by the table object, for print.
+    template <typename Cell, typename Strong>
+    void drawnTable(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
+        const int columns = static_cast<int>(headers.size());
+        const double width = kA4Pixels.width() - 2 * kPageMarginPixels - 1.0;
+        const int table = tables_->addTable(headers, widths, width);
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            cells.reserve(columns);
+            for (int c = 0; c < columns; ++c) cells << cell(r, c);
+            tables_->addRow(table, std::move(cells), strong(r));
+            QTextBlockFormat block;
+            block.setTopMargin(r == 0 ? 2 : 0);
+            block.setBottomMargin(r + 1 < rows ? 0 : 6);
+            // A font as small as it goes, so that the line is as high as
+            // the row and the rows' lines meet.
+            QTextCharFormat tiny;
+            tiny.setFontPointSize(1);
+            startBlock(block, tiny);
+            QTextCharFormat object = tiny;
+            object.setObjectType(ReportTableObject::kType);
+            object.setProperty(ReportTableObject::kTable, table);
+            object.setProperty(ReportTableObject::kRow, r);
+            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            if (host_) {
+                host_->progressStep();
+                host_->processEvents();
+            }
+        }
         afterTable_ = true;
     }
 
@@ -219,6 +430,7 @@ public:
         if (charts_ == ChartForm::Drawing) {
             document_.documentLayout()->registerHandler(ReportChartObject::kType,
                                                         new ReportChartObject(std::move(drawn_), &document_));
+            document_.documentLayout()->registerHandler(ReportTableObject::kType, tables_);
             // The new layout has placed its first lines already, the charts
             // without their size: it lays everything out again.
             document_.markContentsDirty(0, document_.characterCount());
@@ -262,6 +474,7 @@ private:
     MethodHost* host_;
     QTextCharFormat plain_, bold_, header_;
     std::vector<Chart> drawn_;
+    ReportTableObject* tables_ = nullptr;  // print: the tables drawn row by row
     int pictures_ = 0;
     bool first_ = true;
     bool afterTable_ = false;
@@ -666,12 +879,57 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
     return document;
 }
 
+namespace {
+
+// A table that runs on from one page to the next: its header, drawn above
+// the first row of the new page.
+struct ContinuedTable {
+    const ReportTableObject::Table* table = nullptr;
+    QPointF headerTopLeft;
+};
+
+// Per page, the table whose rows go on at its top (none where the page
+// starts with anything else).
+std::vector<ContinuedTable> continuedTables(const QTextDocument& document, int pages) {
+    std::vector<ContinuedTable> continued(static_cast<std::size_t>(std::max(pages, 0)));
+    const auto* tables =
+        document.findChild<ReportTableObject*>(QStringLiteral("ReportTables"), Qt::FindDirectChildrenOnly);
+    if (!tables) return continued;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const double pageHeight = document.pageSize().height();
+    int known = -1;  // the last page whose first paragraph was met
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A paragraph that no longer fits on its page keeps its place and
+        // moves its lines on to the next page: where its first line is
+        // tells the page.
+        layout->blockBoundingRect(block);  // lays it out, if it is not yet
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() == 0) continue;
+        const QPointF topLeft = lines->position() + lines->lineAt(0).position();
+        const int page = static_cast<int>(topLeft.y() / pageHeight);
+        if (page <= known || page >= pages) continue;
+        known = page;
+        const QTextBlock::iterator first = block.begin();
+        if (first.atEnd()) continue;
+        const QTextCharFormat format = first.fragment().charFormat();
+        const ReportTableObject::Table* table = tables->tableOf(format);
+        if (table && format.intProperty(ReportTableObject::kRow) > 0)
+            continued[static_cast<std::size_t>(page)] = {table, QPointF(topLeft.x(), topLeft.y() - table->headerHeight)};
+    }
+    return continued;
+}
+
+}  // namespace
+
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
                          const std::function<void(int done, int total)>& pageDone) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
     const QSizeF page = document.pageSize();
     const int pages = document.pageCount();
+    const std::vector<ContinuedTable> continued = continuedTables(document, pages);
+    const auto* tables =
+        document.findChild<ReportTableObject*>(QStringLiteral("ReportTables"), Qt::FindDirectChildrenOnly);
     for (int k = 0; k < pages; ++k) {
         if (k > 0 && !device.newPage()) return false;
         painter.save();
@@ -682,6 +940,8 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
+        if (const ContinuedTable& c = continued[static_cast<std::size_t>(k)]; c.table && tables)
+            tables->drawHeader(painter, *c.table, c.headerTopLeft);
         painter.restore();
         if (pageDone) pageDone(k + 1, pages);
     }

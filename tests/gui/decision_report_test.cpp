@@ -33,6 +33,43 @@ QString pdfText(const QString& file) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The number of pages of a PDF, as poppler counts them.
+int pdfPages(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The words of a PDF with their boxes, page by page, as poppler finds them.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+std::vector<std::vector<PdfWord>> pdfWords(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
+                                          QStringLiteral("-")});
+    std::vector<std::vector<PdfWord>> pages;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return pages;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression token(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            pages.emplace_back();
+        } else if (!pages.empty()) {
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            pages.back().push_back({QRectF(from, to), m.captured(5)});
+        }
+    }
+    return pages;
+}
+
 // The content.xml of an OpenDocument file.
 QString odtContent(const QString& file) {
     QProcess p;
@@ -104,9 +141,8 @@ protected:
 
     // Opens the report window with `open`, saves the PDF and the
     // OpenDocument file (either may be left out with an empty name) and
-    // closes the window; `seen` gets the window's document text.
+    // closes the window.
     struct Opened {
-        QString plainText;
         bool printDefault = false;
         int previewPages = 0;
         bool withinScreen = false;
@@ -121,7 +157,6 @@ protected:
                 qobject_cast<QDialog*>(modal)->reject();
                 return;
             }
-            result.plainText = window->document().toPlainText();
             result.printDefault = window->PrintButton->isDefault();
             result.previewPages = window->Preview->pageCount();
             result.withinScreen = window->screen()->availableGeometry().contains(window->frameGeometry());
@@ -152,7 +187,8 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
     const Opened opened = openFromButton(pdf, odt);
     ASSERT_TRUE(opened.complete);
     EXPECT_FALSE(opened.printDefault);
-    EXPECT_GT(opened.previewPages, 0);
+    // The preview shows the pages the PDF holds.
+    EXPECT_EQ(opened.previewPages, pdfPages(pdf));
 
     QStringList expected{QStringLiteral("Отчёт о решении"), QStringLiteral("Noname.dmf"), QStringLiteral("Noname.dma"),
                          QStringLiteral("Цвет"), QStringLiteral("Цена"), QStringLiteral("функция: x"),
@@ -186,7 +222,6 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
     for (const QString& e : expected) {
         EXPECT_TRUE(pdfWords.contains(withoutBlanks(e))) << "PDF lacks " << e.toStdString();
         EXPECT_TRUE(odtWords.contains(e)) << "OpenDocument lacks " << e.toStdString();
-        EXPECT_TRUE(opened.plainText.contains(e)) << "document lacks " << e.toStdString();
     }
     EXPECT_FALSE(pdfWords.contains(QStringLiteral("невыполнен")));
     // The charts: drawn in the PDF, pictures in the OpenDocument file.
@@ -230,7 +265,8 @@ TEST_F(DecisionReportTest, StaleHurwiczResultIsNotDone) {
 }
 
 // The alternatives' values go into bands of a few criteria, each a table
-// with the alternatives' names and a header repeated on every page.
+// with the alternatives' names and a header repeated on every page (here
+// in the OpenDocument form, whose tables stay tables to edit).
 TEST_F(DecisionReportTest, ManyCriteriaGoIntoBandsThatRepeatTheNames) {
     qv::Project project;
     for (int c = 1; c <= 14; ++c)
@@ -244,7 +280,7 @@ TEST_F(DecisionReportTest, ManyCriteriaGoIntoBandsThatRepeatTheNames) {
     }
     qv::DecisionReportContent content;
     content.project = &project;
-    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Picture);
     std::vector<QTextTable*> bands;
     for (QTextFrame* frame : document->rootFrame()->childFrames())
         if (auto* table = qobject_cast<QTextTable*>(frame))
@@ -266,6 +302,68 @@ TEST_F(DecisionReportTest, ManyCriteriaGoIntoBandsThatRepeatTheNames) {
     }
     EXPECT_EQ(shown, 14);
     EXPECT_TRUE(text.contains(QStringLiteral("313")));
+}
+
+// Printed, a table runs over pages row by row: every page it goes on to
+// starts with its header, no row is hidden under it or cut, and a name too
+// long for its cell (one word longer than the cell, too) wraps whole.
+TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) {
+    qv::Project project;
+    constexpr int kCriteria = 8, kAlternatives = 150;
+    for (int c = 1; c <= kCriteria; ++c)
+        project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий ") + qv::intToStr(c), "100"), "x"));
+    const QString longName = QStringLiteral("Вариант с названием длиннее ячейки: Сверхдлинноеназваниебезединогопробела");
+    for (int a = 1; a <= kAlternatives; ++a) {
+        const std::string name = a == 77 ? qv::toCp1251(longName.toStdString()) : cp("Вариант ") + qv::intToStr(a);
+        qv::Node* node = project.alternatives.addRoot(name);
+        for (int c = 0; c < kCriteria; ++c)
+            project.alternatives.addChild(
+                node, qv::withValue(qv::newValueNode(project.criteria.root(static_cast<std::size_t>(c))->text()),
+                                    qv::intToStr(50000 + a * 10 + c)));
+    }
+    qv::DecisionReportContent content;
+    content.project = &project;
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    const QString pdf = path(QStringLiteral("Rows.pdf"));
+    ASSERT_TRUE(qv::writeDecisionPdf(*document, pdf));
+
+    const auto pages = pdfWords(pdf);
+    ASSERT_GE(pages.size(), 6u) << "two bands of 150 rows run over several pages";
+    int pagesWithRows = 0;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::vector<PdfWord>& words = pages[k];
+        // No two words of a page overlap: a header drawn over a row would.
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» over «" << words[j].text.toStdString() << "»";
+        // Every page with rows shows the header above its first row.
+        double firstRow = 1e9, header = 1e9;
+        for (const PdfWord& w : words) {
+            if (w.text == QStringLiteral("Вариант")) firstRow = std::min(firstRow, w.box.top());
+            if (w.text == QStringLiteral("Альтернатива")) header = std::min(header, w.box.top());
+        }
+        if (firstRow == 1e9) continue;
+        ++pagesWithRows;
+        EXPECT_LT(header, firstRow) << "page " << k + 1 << " continues a table without its header";
+    }
+    EXPECT_GE(pagesWithRows, 4);
+
+    // Every alternative once in each of the two bands, the long name whole.
+    QString all;
+    for (const auto& words : pages)
+        for (const PdfWord& w : words) all += w.text + QLatin1Char(' ');
+    for (int a = 1; a <= kAlternatives; ++a) {
+        if (a == 77) continue;
+        EXPECT_EQ(all.count(QStringLiteral("Вариант %1 ").arg(a)), 2) << a;
+        for (int c = 0; c < kCriteria; ++c)
+            EXPECT_EQ(all.count(QStringLiteral(" %1 ").arg(50000 + a * 10 + c)), 1) << "value " << c + 1 << " of " << a;
+    }
+    QString joined = all;
+    joined.remove(QLatin1Char(' '));
+    QString whole = longName;
+    whole.remove(QLatin1Char(' '));
+    EXPECT_EQ(joined.count(whole), 2) << "the long name, wrapped, is whole in both bands";
 }
 
 // The second file type writes the same report in UTF-8; the first stays the default.
