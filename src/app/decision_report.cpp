@@ -919,6 +919,19 @@ std::vector<ContinuedTable> continuedTables(const QTextDocument& document, int p
     return continued;
 }
 
+// "Страница k из N" in the bottom margin, centred.
+void drawPageNumber(QPainter& painter, const QTextDocument& document, int k, int pages) {
+    const QSizeF page = document.pageSize();
+    QFont font = document.defaultFont();
+    font.setPointSizeF(8);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    const QRectF margin(0, (k + 1) * page.height() - kPageMarginPixels, page.width(), kPageMarginPixels / 2);
+    painter.drawText(margin, Qt::AlignHCenter | Qt::AlignBottom, ui("Страница %1 из %2").arg(k + 1).arg(pages));
+    painter.restore();
+}
+
 }  // namespace
 
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
@@ -942,6 +955,7 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
         document.documentLayout()->draw(&painter, context);
         if (const ContinuedTable& c = continued[static_cast<std::size_t>(k)]; c.table && tables)
             tables->drawHeader(painter, *c.table, c.headerTopLeft);
+        drawPageNumber(painter, document, k, pages);
         painter.restore();
         if (pageDone) pageDone(k + 1, pages);
     }

@@ -306,7 +306,8 @@ TEST_F(DecisionReportTest, ManyCriteriaGoIntoBandsThatRepeatTheNames) {
 
 // Printed, a table runs over pages row by row: every page it goes on to
 // starts with its header, no row is hidden under it or cut, and a name too
-// long for its cell (one word longer than the cell, too) wraps whole.
+// long for its cell (one word longer than the cell, too) wraps whole. Every
+// page is numbered.
 TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) {
     qv::Project project;
     constexpr int kCriteria = 8, kAlternatives = 150;
@@ -348,6 +349,12 @@ TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) 
         EXPECT_LT(header, firstRow) << "page " << k + 1 << " continues a table without its header";
     }
     EXPECT_GE(pagesWithRows, 4);
+    // Every page says which it is.
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        QString text;
+        for (const PdfWord& w : pages[k]) text += w.text + QLatin1Char(' ');
+        EXPECT_TRUE(text.contains(QStringLiteral("Страница %1 из %2").arg(k + 1).arg(pages.size()))) << "page " << k + 1;
+    }
 
     // Every alternative once in each of the two bands, the long name whole.
     QString all;
