@@ -219,20 +219,16 @@ private:
         for (const double edge : t.edges)
             painter.drawLine(QPointF(topLeft.x() + edge, topLeft.y()), QPointF(topLeft.x() + edge, topLeft.y() + height));
         painter.setPen(Qt::black);
-        painter.setFont(fonts_[font]);
-        const QFontMetricsF metrics(fonts_[font], &measure_);
+        // Laid out at the document's resolution and drawn as laid out, so
+        // that a device of any resolution (a printer's, under the painter's
+        // scale) shows the text at the size it was measured at.
         for (int c = 0; c < cells.size() && static_cast<std::size_t>(c) + 1 < t.edges.size(); ++c) {
             const QString& text = cells[c];
             if (text.isEmpty()) continue;
             const QPointF at(topLeft.x() + t.edges[static_cast<std::size_t>(c)] + kPadding, topLeft.y() + kPadding);
-            const double width = cellWidth(t, c);
-            if (!text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= width) {
-                painter.drawText(at + QPointF(0.0, metrics.ascent()), text);
-            } else {
-                QTextLayout layout(text, fonts_[font], &measure_);
-                textHeight(text, font, width, &layout);
-                layout.draw(&painter, at);
-            }
+            QTextLayout layout(text, fonts_[font], &measure_);
+            textHeight(text, font, cellWidth(t, c), &layout);
+            layout.draw(&painter, at);
         }
         painter.restore();
     }
@@ -920,15 +916,23 @@ std::vector<ContinuedTable> continuedTables(const QTextDocument& document, int p
 }
 
 // "Страница k из N" in the bottom margin, centred.
+// Laid out at the document's resolution, as the document's own text, so
+// that it prints at the same size on a device of any resolution.
 void drawPageNumber(QPainter& painter, const QTextDocument& document, int k, int pages) {
     const QSizeF page = document.pageSize();
     QFont font = document.defaultFont();
     font.setPointSizeF(8);
+    QTextLayout layout(ui("Страница %1 из %2").arg(k + 1).arg(pages), font, document.documentLayout()->paintDevice());
+    QTextOption centred(Qt::AlignHCenter);
+    layout.setTextOption(centred);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(page.width());
+    layout.endLayout();
     painter.save();
-    painter.setFont(font);
     painter.setPen(QColor(0x60, 0x60, 0x60));
-    const QRectF margin(0, (k + 1) * page.height() - kPageMarginPixels, page.width(), kPageMarginPixels / 2);
-    painter.drawText(margin, Qt::AlignHCenter | Qt::AlignBottom, ui("Страница %1 из %2").arg(k + 1).arg(pages));
+    // In the bottom margin, a third of it above the page's edge.
+    layout.draw(&painter, QPointF(0, (k + 1) * page.height() - kPageMarginPixels / 3 - line.height()));
     painter.restore();
 }
 

@@ -3,6 +3,8 @@
 // document saved as PDF and OpenDocument and read back; the text report in
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -349,6 +351,29 @@ TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) 
         EXPECT_LT(header, firstRow) << "page " << k + 1 << " continues a table without its header";
     }
     EXPECT_GE(pagesWithRows, 4);
+    // A printer of another resolution gets the same pages: every word of a
+    // 600 dpi print where the 96 dpi PDF has it.
+    {
+        const QString fine = path(QStringLiteral("Rows-600dpi.pdf"));
+        QFile file(fine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        ASSERT_TRUE(qv::printDecisionReport(*document, writer));
+        file.close();
+        const auto finePages = pdfWords(fine);
+        ASSERT_EQ(finePages.size(), pages.size());
+        for (std::size_t k = 0; k < pages.size(); k += pages.size() - 1) {
+            ASSERT_EQ(finePages[k].size(), pages[k].size()) << "page " << k + 1;
+            for (std::size_t i = 0; i < pages[k].size(); ++i) {
+                EXPECT_EQ(finePages[k][i].text, pages[k][i].text);
+                EXPECT_NEAR(finePages[k][i].box.left(), pages[k][i].box.left(), 1.0) << pages[k][i].text.toStdString();
+                EXPECT_NEAR(finePages[k][i].box.right(), pages[k][i].box.right(), 1.0) << pages[k][i].text.toStdString();
+                EXPECT_NEAR(finePages[k][i].box.top(), pages[k][i].box.top(), 1.0) << pages[k][i].text.toStdString();
+            }
+        }
+    }
     // Every page says which it is.
     for (std::size_t k = 0; k < pages.size(); ++k) {
         QString text;
