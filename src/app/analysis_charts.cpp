@@ -170,15 +170,35 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Normal});
     c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Normal});
 
-    // The switch points: all of them when few, else those between intervals
-    // wide enough to be seen.
+    // The switch points. Runs of intervals too narrow to tell apart (ties
+    // resolved by rounding) count as one stretch, as in the grouped table;
+    // every other change of the optimal set is a candidate, the ones between
+    // the widest stretches first, so that where labels would overlap (the
+    // chart drops those) the changes that matter keep theirs.
     const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
+    constexpr double kNarrow = 1e-6;
+    struct Stretch {
+        std::size_t first;
+        double from, to;
+    };
+    std::vector<Stretch> stretches;
+    for (std::size_t k = 0; k < intervals.size();) {
+        std::size_t end = k;
+        while (end < intervals.size() && intervals[end].to - intervals[end].from < kNarrow) ++end;
+        if (end - k < 2) end = k + 1;
+        stretches.push_back({k, intervals[k].from, intervals[end - 1].to});
+        k = end;
+    }
+    std::vector<std::size_t> switches;  // indices into stretches, from 1
+    for (std::size_t k = 1; k < stretches.size(); ++k) switches.push_back(k);
+    const auto weight = [&](std::size_t k) {
+        return std::min(stretches[k - 1].to - stretches[k - 1].from, stretches[k].to - stretches[k].from);
+    };
+    std::stable_sort(switches.begin(), switches.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
     constexpr std::size_t kLabels = 12;
-    const bool all = intervals.size() <= kLabels + 1;
-    for (std::size_t k = 1; k < intervals.size() && c.pointLabels.size() < kLabels; ++k) {
-        const CoefficientInterval& before = intervals[k - 1];
-        const CoefficientInterval& after = intervals[k];
-        if (!all && (before.to - before.from < 0.02 || after.to - after.from < 0.02)) continue;
+    if (switches.size() > kLabels) switches.resize(kLabels);
+    for (const std::size_t k : switches) {
+        const CoefficientInterval& after = intervals[stretches[k].first];
         c.pointLabels.push_back({{after.from, envelopeAt(analysis, after, after.from)}, switchLabel(after.from), ChartBlack});
     }
     if (analysis.settings.coefficient)

@@ -435,6 +435,32 @@ TEST(AnalysisCharts, HighlightTheOptimumAtTheCoefficientNotTheFirstInterval) {
     EXPECT_EQ(qv::highlightedLines(d, 0.5, {3}), (std::vector<int>{2, 12}));
 }
 
+// Many narrow intervals near 0, then the optimum changes at 0,2 and again
+// at 0,205, next to it: each real change gets a label (the chart keeps the
+// ones that do not overlap), the narrow run one label where it ends.
+TEST(AnalysisCharts, LabelEveryRealChangeOfTheOptimum) {
+    qv::DecisionAnalysis d;
+    for (int a = 1; a <= 4; ++a) {
+        d.summary.push_back({a, cp("Вариант ") + std::to_string(a)});
+        d.outcomes[0].considered.push_back(a);
+        d.coefficient.lines.push_back({0.0, 1.0});
+    }
+    double at = 0.0;
+    for (int k = 0; k < 30; ++k) {
+        const double to = std::nextafter(std::nextafter(at, 1.0), 1.0);
+        d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 1 : 2}, true});
+        at = std::nextafter(to, 1.0);
+    }
+    d.coefficient.intervals.push_back({at, std::nextafter(0.2, 0.0), {3}, true});
+    d.coefficient.intervals.push_back({0.2, std::nextafter(0.205, 0.0), {4}, true});
+    d.coefficient.intervals.push_back({0.205, 1.0, {3}, true});
+    const qv::Chart chart = qv::coefficientChart(d);
+    std::vector<double> labelled;
+    for (const qv::ChartPointLabel& p : chart.pointLabels) labelled.push_back(p.at.x());
+    std::sort(labelled.begin(), labelled.end());
+    EXPECT_EQ(labelled, (std::vector<double>{at, 0.2, 0.205}));
+}
+
 // ---- remarks on the data --------------------------------------------------------------
 
 struct RemarkCase {
