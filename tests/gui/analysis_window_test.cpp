@@ -48,6 +48,7 @@
 #include "app/analysis_tables.h"
 #include "app/analysis_texts.h"
 #include "app/analysis_window.h"
+#include "app/result_windows.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
@@ -595,6 +596,56 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"ProfilePdf", 3, "ExportProfilePdf", FileKind::Pdf, ""},
         ExportCase{"DegreePng", 3, "ExportDegreePng", FileKind::Png, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Saving a chart of more than 20,000 points takes a moment: the progress
+// window shows meanwhile and is gone once the file is written.
+TEST_F(MainWindowTest, SavingADenseChartShowsTheProgressWindow) {
+    qv::Project& p = form->project;
+    constexpr int kCriteria = 40, kAlternatives = 600;  // 24,000 points on the profile chart
+    std::vector<std::string> names, values(kCriteria);
+    for (int c = 1; c <= kCriteria; ++c) {
+        names.push_back("К" + std::to_string(c));
+        addCriterion(p, names.back().c_str(), "50");
+    }
+    for (int a = 1; a <= kAlternatives; ++a) {
+        std::vector<const char*> row;
+        for (int c = 0; c < kCriteria; ++c) {
+            values[static_cast<std::size_t>(c)] = std::to_string((a * 37 + c * 11) % 101);
+            row.push_back(values[static_cast<std::size_t>(c)].c_str());
+        }
+        addAlternative(p, ("Вариант " + std::to_string(a)).c_str(), row);
+    }
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    qv::TAnalysisWindow window(qv::analyseDecision(p, settings, {}, host), false, form);
+    qv::TCalcBox progress(form);
+    window.setProgressWindow(&progress);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    bool shown = false;
+    struct ShowSpy : QObject {
+        bool* shown;
+        explicit ShowSpy(bool* s) : shown(s) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show) *shown = true;
+            return false;
+        }
+    } spy(&shown);
+    progress.installEventFilter(&spy);
+    const QString file = path(QStringLiteral("Profiles.png"));
+    ModalScript script;
+    script.then(typeFileName(file));
+    child<QTabWidget>(&window, "AnalysisPages")->setCurrentIndex(3);
+    auto* button = child<QAbstractButton>(&window, "ExportProfilePng");
+    ASSERT_NE(button, nullptr);
+    script.run([&] { QTest::mouseClick(button, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(QImage(file).size(), qv::TAnalysisWindow::pictureSize());
+}
 
 using AnalysisSaving = AnalysisExport;
 
