@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QSpacerItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -59,8 +61,23 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+// A label whose lines wrap, and whose least height is what its text needs
+// at its present width: a layout (or a splitter) then never gives it less
+// and lays the next widget over its last lines.
+class WrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
+    }
+};
+
 QLabel* wrappedLabel(const QString& text, const char* name, QWidget* parent) {
-    auto* label = named(new QLabel(text, parent), name);
+    auto* label = named(new WrappedLabel(text, parent), name);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -115,7 +132,15 @@ QScrollArea* scrolled(QWidget* page) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);
-    page->setMinimumSize(620, 420);
+    // The page is never smaller than its contents need (as they change:
+    // wrapped texts grow), or they would be squeezed over each other
+    // instead of scrolled; and never narrower than 620.
+    if (QLayout* layout = page->layout()) {
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+        layout->addItem(new QSpacerItem(620, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    } else {
+        page->setMinimumSize(620, 420);
+    }
     area->setWidget(page);
     return area;
 }
@@ -538,6 +563,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     auto* split = new QSplitter(Qt::Vertical, page);
     auto* top = new QSplitter(Qt::Horizontal, split);
     auto* stability = new ChartView(QStringLiteral("StabilityChart"), top);
+    stability->setMinimumHeight(170);
     stability->setChart(stabilityChart(analysis_));
     auto* stabilityModel = new AnalysisTableModel(stabilityTable(analysis_), page);
     auto* table = tableView(stabilityModel, "StabilityTable", true, top);
@@ -567,6 +593,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     tryRow->addWidget(whatIfValue_);
     lv->addLayout(tryRow);
     whatIfChart_ = new MarkedChartView(QStringLiteral("WhatIfChart"), lower);
+    whatIfChart_->setMinimumHeight(170);
     lv->addWidget(whatIfChart_, 1);
     whatIfOptimum_ = wrappedLabel(QString(), "WhatIfOptimum", lower);
     lv->addWidget(whatIfOptimum_);

@@ -647,6 +647,58 @@ TEST_F(MainWindowTest, SavingADenseChartShowsTheProgressWindow) {
     EXPECT_EQ(QImage(file).size(), qv::TAnalysisWindow::pictureSize());
 }
 
+// Visible sibling widgets that overlap anywhere under `root`: a layout that
+// squeezes its contents lays one over the other.
+std::vector<std::string> overlappingSiblings(QWidget* root) {
+    std::vector<std::string> found;
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* parent : all + QList<QWidget*>{root}) {
+        std::vector<QWidget*> shown;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && !w->isWindow()) shown.push_back(w);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    found.push_back(shown[i]->metaObject()->className() + std::string(" ") +
+                                    shown[i]->objectName().toStdString() + " / " + shown[j]->metaObject()->className() +
+                                    " " + shown[j]->objectName().toStdString());
+    }
+    return found;
+}
+
+// In a window as small as a small screen leaves it, every page scrolls
+// rather than laying its texts and charts over each other.
+TEST_F(MainWindowTest, SmallAnalysisWindowScrollsItsPagesInsteadOfOverlappingThem) {
+    qv::Project& p = form->project;
+    constexpr int kCriteria = 12, kAlternatives = 60;
+    std::vector<std::string> values(kCriteria);
+    for (int c = 1; c <= kCriteria; ++c) addCriterion(p, ("Критерий " + std::to_string(c)).c_str(), "50");
+    for (int a = 1; a <= kAlternatives; ++a) {
+        std::vector<const char*> row;
+        for (int c = 0; c < kCriteria; ++c) {
+            // Many ties, so that the texts name many alternatives.
+            values[static_cast<std::size_t>(c)] = std::to_string(a % 3 == 0 ? 90 : (a * 7 + c * 13) % 60);
+            row.push_back(values[static_cast<std::size_t>(c)].c_str());
+        }
+        addAlternative(p, ("Альтернатива с длинным именем " + std::to_string(a)).c_str(), row);
+    }
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    qv::TAnalysisWindow window(qv::analyseDecision(p, settings, {}, host), false, form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(700, 480);
+    auto* pages = child<QTabWidget>(&window, "AnalysisPages");
+    ASSERT_NE(pages, nullptr);
+    for (int k = 0; k < pages->count(); ++k) {
+        pages->setCurrentIndex(k);
+        QTest::qWait(50);
+        EXPECT_EQ(overlappingSiblings(pages->currentWidget()), std::vector<std::string>{}) << "page " << k + 1;
+    }
+}
+
 using AnalysisSaving = AnalysisExport;
 
 TEST_F(AnalysisSaving, AsksBeforeReplacingAndSaysWhenTheFileCannotBeWritten) {

@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 
+#include "analysis/robustness.h"
+#include "app/analysis_window.h"
+#include "app/decision_report.h"
+#include "app/decision_report_window.h"
 #include "gui_fixture.h"
+#include "model/layout.h"
+#include "model/valuenode.h"
 
 namespace qvtest {
 namespace {
@@ -33,6 +40,64 @@ TEST_F(ScreenFit, MainWindowPagesOnThisScreen) {
         EXPECT_LE(form->frameGeometry().height(), screen.height());
         ASSERT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("%1-page%2.png").arg(tag).arg(k + 1))));
     }
+}
+
+QString screenTag(QWidget* w) {
+    return QStringLiteral("fit-%1x%2-scale%3")
+        .arg(qRound(w->screen()->size().width() * w->devicePixelRatio()))
+        .arg(qRound(w->screen()->size().height() * w->devicePixelRatio()))
+        .arg(w->devicePixelRatio());
+}
+
+// The analysis window and the decision report window on a large project
+// (2,000 alternatives, 40 criteria) open within the screen's available
+// area, every page of the analysis window too.
+TEST_F(ScreenFit, AnalysisAndReportWindowsOfALargeProjectOnThisScreen) {
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "pictures only under scripts/screenshot";
+    qv::Project& p = form->project;
+    constexpr int kCriteria = 40, kAlternatives = 2000;
+    for (int c = 1; c <= kCriteria; ++c)
+        p.criteria.addRoot(qv::withFunction(
+            qv::withImportance(cp("Критерий номер ") + qv::intToStr(c), qv::intToStr(10 + c * 2)), "x"));
+    for (int a = 1; a <= kAlternatives; ++a) {
+        qv::Node* node = p.alternatives.addRoot(cp("Альтернатива ") + qv::intToStr(a));
+        for (int c = 0; c < kCriteria; ++c)
+            p.alternatives.addChild(node, qv::withValue(qv::newValueNode(p.criteria.root(static_cast<std::size_t>(c))->text()),
+                                                        qv::intToStr((a * 37 + c * 11) % 101)));
+    }
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    const qv::DecisionAnalysis analysis = qv::analyseDecision(p, settings, {}, host);
+    const QString tag = screenTag(form);
+    {
+        qv::TAnalysisWindow window(analysis, false, form);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        const QRect screen = window.screen()->availableGeometry();
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("AnalysisPages"));
+        ASSERT_NE(pages, nullptr);
+        for (int k = 0; k < pages->count(); ++k) {
+            pages->setCurrentIndex(k);
+            QTest::qWait(100);
+            EXPECT_TRUE(screen.contains(window.frameGeometry())) << "page " << k;
+            ASSERT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("%1-analysis%2.png").arg(tag).arg(k + 1))));
+        }
+    }
+    qv::DecisionReportContent content;
+    content.project = &p;
+    content.run = {true, true, true};
+    content.analysis = analysis;
+    content.when = QDateTime::currentDateTime();
+    qv::TDecisionReportWindow window(qv::buildDecisionReport(content, qv::ChartForm::Drawing), content, false, form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    ASSERT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("%1-report.png").arg(tag))));
 }
 
 }  // namespace
