@@ -46,6 +46,10 @@ void TForm1::DecisionReportClick(bool printing) {
             content.analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
         }
         document = buildDecisionReport(content, ChartForm::Drawing, &host);
+    } catch (const RunCancelled&) {
+        // "Отмена": no window, nothing changed.
+        CalcBox->close();
+        return;
     } catch (...) {
         CalcBox->close();
         throw;

@@ -379,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, MethodsCancel,
                          ::testing::Values(CancelCase{"PrimaryAnalysis", &qv::TForm1::Button10},
                                            CancelCase{"Hurwicz", &qv::TForm1::Button11},
                                            CancelCase{"Linguistic", &qv::TForm1::Button12},
-                                           CancelCase{"DecisionAnalysis", &qv::TForm1::Button14}),
+                                           CancelCase{"DecisionAnalysis", &qv::TForm1::Button14},
+                                           CancelCase{"DecisionReport", &qv::TForm1::DecisionReportButton}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace qvtest
