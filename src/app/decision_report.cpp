@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -94,6 +95,7 @@ public:
     static constexpr int kType = QTextFormat::UserObject + 20;
     static constexpr int kTable = QTextFormat::UserProperty + 2;
     static constexpr int kRow = QTextFormat::UserProperty + 3;
+    static constexpr int kPart = QTextFormat::UserProperty + 4;
     static constexpr double kPadding = 2.0;
 
     struct Table {
@@ -101,12 +103,13 @@ public:
         std::vector<double> edges;  // the columns' left edges and the right edge of the last
         std::vector<QStringList> rows;
         std::vector<char> strong;
-        std::vector<double> heights;  // of every row
+        std::vector<double> heights;  // of every row's text, without the padding
         double headerHeight = 0.0;
     };
 
-    ReportTableObject(QFont plain, QFont bold, QFont header, QObject* parent)
-        : QObject(parent), measure_(8, 8, QImage::Format_RGB32) {
+    // `pageRoom`: the height of a page's text area.
+    ReportTableObject(QFont plain, QFont bold, QFont header, double pageRoom, QObject* parent)
+        : QObject(parent), measure_(8, 8, QImage::Format_RGB32), pageRoom_(pageRoom) {
         // Measured and drawn at the resolution the document is laid out
         // and printed at, whatever the screen's is.
         const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
@@ -128,36 +131,52 @@ public:
             x += width * w / 100.0;
             t.edges.push_back(std::min(x, width));
         }
-        t.headerHeight = rowHeight(t, headers, 2);
+        t.headerHeight = std::ceil(textHeightOf(t, headers, 2) + 2 * kPadding);
         tables_.push_back(std::move(t));
         return static_cast<int>(tables_.size()) - 1;
     }
 
-    void addRow(int table, QStringList cells, bool strong) {
+    // Adds a row; returns the number of parts it is printed in (more than
+    // one for a row taller than a page).
+    int addRow(int table, QStringList cells, bool strong) {
         Table& t = tables_[static_cast<std::size_t>(table)];
-        t.heights.push_back(rowHeight(t, cells, strong ? 1 : 0));
+        const int font = strong ? 1 : 0;
+        t.heights.push_back(textHeightOf(t, cells, font));
         t.strong.push_back(strong ? 1 : 0);
         t.rows.push_back(std::move(cells));
+        return partsOf(t, t.rows.size() - 1);
     }
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
         const Table* t = tableOf(format);
         const int row = format.intProperty(kRow);
-        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size()) return {1.0, 1.0};
-        return {t->edges.back(), t->heights[static_cast<std::size_t>(row)] + (row == 0 ? t->headerHeight : 0.0)};
+        const int part = format.intProperty(kPart);
+        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size() || part < 0) return {1.0, 1.0};
+        const double header = row == 0 && part == 0 ? t->headerHeight : 0.0;
+        return {t->edges.back(), partHeight(*t, static_cast<std::size_t>(row), part) + header};
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
         const Table* t = tableOf(format);
         const int row = format.intProperty(kRow);
-        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size()) return;
+        const int part = format.intProperty(kPart);
+        if (!t || row < 0 || static_cast<std::size_t>(row) >= t->rows.size() || part < 0) return;
         const auto r = static_cast<std::size_t>(row);
         double top = rect.top();
-        if (row == 0) {
+        if (row == 0 && part == 0) {
             drawHeader(*painter, *t, QPointF(rect.left(), top));
             top += t->headerHeight;
         }
-        drawCells(*painter, *t, t->rows[r], t->strong[r] ? 1 : 0, QPointF(rect.left(), top), t->heights[r]);
+        const int font = t->strong[r] ? 1 : 0;
+        const double from = part * slice(*t, font);
+        drawCells(*painter, *t, t->rows[r], font, QPointF(rect.left(), top), partHeight(*t, r, part), from,
+                  from + slice(*t, font));
+    }
+
+    // Whether a row object's format is one that goes on from the object
+    // before it in the same table (a row after the first, or a later part).
+    static bool continues(const QTextFormat& format) {
+        return format.intProperty(kRow) > 0 || format.intProperty(kPart) > 0;
     }
 
     // The table of a row object's format, or null.
@@ -170,10 +189,31 @@ public:
 
     void drawHeader(QPainter& painter, const Table& t, QPointF topLeft) const {
         painter.fillRect(QRectF(topLeft, QSizeF(t.edges.back(), t.headerHeight)), QColor(0xe8, 0xe8, 0xe8));
-        drawCells(painter, t, t.headers, 2, topLeft, t.headerHeight);
+        drawCells(painter, t, t.headers, 2, topLeft, t.headerHeight, 0.0, std::numeric_limits<double>::infinity());
     }
 
 private:
+    // The text height one part of a row holds: whole lines, as many as fit
+    // on a page below the header.
+    double slice(const Table& t, int font) const {
+        const double line = QFontMetricsF(fonts_[font], &measure_).height();
+        const double room = pageRoom_ - t.headerHeight - 2 * kPadding - 4.0;
+        return std::max(1.0, std::floor(room / line)) * line;
+    }
+
+    int partsOf(const Table& t, std::size_t r) const {
+        const double height = t.heights[r];
+        const double s = slice(t, t.strong[r] ? 1 : 0);
+        return height <= s ? 1 : static_cast<int>(std::ceil(height / s - 1e-9));
+    }
+
+    // Whole pixels: a line of the document is as high as its row part
+    // then, and the rows meet.
+    double partHeight(const Table& t, std::size_t r, int part) const {
+        const double s = slice(t, t.strong[r] ? 1 : 0);
+        const double text = partsOf(t, r) == 1 ? t.heights[r] : std::min(s, t.heights[r] - part * s);
+        return std::ceil(std::max(text, 0.0) + 2 * kPadding);
+    }
     // Lays out one cell's text in `width`: the lines' total height, and the
     // layout itself when `layout` is given.
     double textHeight(const QString& text, int font, double width, QTextLayout* layout) const {
@@ -196,21 +236,21 @@ private:
         return std::max(height, metrics.height());
     }
 
-    double rowHeight(const Table& t, const QStringList& cells, int font) const {
+    double textHeightOf(const Table& t, const QStringList& cells, int font) const {
         double height = 0.0;
         for (int c = 0; c < cells.size() && static_cast<std::size_t>(c) + 1 < t.edges.size(); ++c)
             height = std::max(height, textHeight(cells[c], font, cellWidth(t, c), nullptr));
-        // Whole pixels: a line of the document is as high as its row then,
-        // and the rows meet.
-        return std::ceil(height + 2 * kPadding);
+        return height;
     }
 
     static double cellWidth(const Table& t, int c) {
         return std::max(1.0, t.edges[static_cast<std::size_t>(c) + 1] - t.edges[static_cast<std::size_t>(c)] - 2 * kPadding);
     }
 
+    // The cells' lines whose tops lie in [from, to) of their text, from
+    // `topLeft` down.
     void drawCells(QPainter& painter, const Table& t, const QStringList& cells, int font, QPointF topLeft,
-                   double height) const {
+                   double height, double from, double to) const {
         painter.save();
         painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.5));
         const double right = topLeft.x() + t.edges.back();
@@ -228,12 +268,16 @@ private:
             const QPointF at(topLeft.x() + t.edges[static_cast<std::size_t>(c)] + kPadding, topLeft.y() + kPadding);
             QTextLayout layout(text, fonts_[font], &measure_);
             textHeight(text, font, cellWidth(t, c), &layout);
-            layout.draw(&painter, at);
+            for (int k = 0; k < layout.lineCount(); ++k) {
+                const QTextLine line = layout.lineAt(k);
+                if (line.y() >= from - 0.5 && line.y() < to - 0.5) line.draw(&painter, at - QPointF(0.0, from));
+            }
         }
         painter.restore();
     }
 
     QImage measure_;
+    double pageRoom_;
     QFont fonts_[3];  // plain, bold, header
     std::vector<Table> tables_;
 };
@@ -268,7 +312,7 @@ public:
             bold.setBold(true);
             header.setBold(true);
             header.setPointSizeF(8.5);
-            tables_ = new ReportTableObject(base, bold, header, &document_);
+            tables_ = new ReportTableObject(base, bold, header, kA4Pixels.height() - 2 * kPageMarginPixels, &document_);
         }
     }
 
@@ -369,20 +413,23 @@ public:
             QStringList cells;
             cells.reserve(columns);
             for (int c = 0; c < columns; ++c) cells << cell(r, c);
-            tables_->addRow(table, std::move(cells), strong(r));
-            QTextBlockFormat block;
-            block.setTopMargin(r == 0 ? 2 : 0);
-            block.setBottomMargin(r + 1 < rows ? 0 : 6);
-            // A font as small as it goes, so that the line is as high as
-            // the row and the rows' lines meet.
-            QTextCharFormat tiny;
-            tiny.setFontPointSize(1);
-            startBlock(block, tiny);
-            QTextCharFormat object = tiny;
-            object.setObjectType(ReportTableObject::kType);
-            object.setProperty(ReportTableObject::kTable, table);
-            object.setProperty(ReportTableObject::kRow, r);
-            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            const int parts = tables_->addRow(table, std::move(cells), strong(r));
+            for (int part = 0; part < parts; ++part) {
+                QTextBlockFormat block;
+                block.setTopMargin(r == 0 && part == 0 ? 2 : 0);
+                block.setBottomMargin(r + 1 < rows || part + 1 < parts ? 0 : 6);
+                // A font as small as it goes, so that the line is as high as
+                // the row and the rows' lines meet.
+                QTextCharFormat tiny;
+                tiny.setFontPointSize(1);
+                startBlock(block, tiny);
+                QTextCharFormat object = tiny;
+                object.setObjectType(ReportTableObject::kType);
+                object.setProperty(ReportTableObject::kTable, table);
+                object.setProperty(ReportTableObject::kRow, r);
+                object.setProperty(ReportTableObject::kPart, part);
+                cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            }
             if (host_) {
                 host_->progressStep();
                 host_->processEvents();
@@ -909,7 +956,7 @@ std::vector<ContinuedTable> continuedTables(const QTextDocument& document, int p
         if (first.atEnd()) continue;
         const QTextCharFormat format = first.fragment().charFormat();
         const ReportTableObject::Table* table = tables->tableOf(format);
-        if (table && format.intProperty(ReportTableObject::kRow) > 0)
+        if (table && ReportTableObject::continues(format))
             continued[static_cast<std::size_t>(page)] = {table, QPointF(topLeft.x(), topLeft.y() - table->headerHeight)};
     }
     return continued;

@@ -398,6 +398,43 @@ TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) 
     EXPECT_EQ(joined.count(whole), 2) << "the long name, wrapped, is whole in both bands";
 }
 
+// A row taller than a page (a criterion of 150 nominal values) goes on over
+// the next pages: every value printed once, all of it inside the page's
+// text area, none under the page number or over another word.
+TEST_F(DecisionReportTest, ARowTallerThanAPageGoesOnOverTheNextPages) {
+    qv::Project project;
+    qv::Node* many = project.criteria.addRoot(qv::withImportance(cp("Сорт"), "50"));
+    constexpr int kValues = 150;
+    for (int v = 1; v <= kValues; ++v)
+        project.criteria.addChild(many, qv::withPreference(cp("Сорт номер ") + qv::intToStr(v), qv::intToStr(v % 101)));
+    project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
+    qv::DecisionReportContent content;
+    content.project = &project;
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    const QString pdf = path(QStringLiteral("TallRow.pdf"));
+    ASSERT_TRUE(qv::writeDecisionPdf(*document, pdf));
+    const auto pages = pdfWords(pdf);
+    ASSERT_GE(pages.size(), 3u);
+    // A4 in points; the text area lies 2 cm (56.7 pt) inside every edge.
+    const QRectF textArea(QPointF(56.0, 56.0), QPointF(595.3 - 56.0, 841.9 - 56.0));
+    QString all;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const std::vector<PdfWord>& words = pages[k];
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            all += words[i].text + QLatin1Char(' ');
+            const bool pageNumber = words[i].box.top() > textArea.bottom();
+            if (pageNumber) continue;
+            EXPECT_TRUE(textArea.adjusted(0, -20, 0, 0).contains(words[i].box))
+                << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» outside the text area";
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» over «" << words[j].text.toStdString() << "»";
+        }
+    }
+    for (int v = 1; v <= kValues; ++v)
+        EXPECT_EQ(all.count(QStringLiteral("Сорт номер %1 ").arg(v)), 1) << v;
+}
+
 // The second file type writes the same report in UTF-8; the first stays the default.
 TEST_F(DecisionReportTest, TextReportInUtf8IsTheWindows1251ReportDecoded) {
     runAllThree();
