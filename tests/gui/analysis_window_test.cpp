@@ -78,12 +78,6 @@ void buildProject(qv::Project& p, const char* qualityImportance = "100", const c
     addAlternative(p, "Четвёртая", {"40", "40"});
 }
 
-// A number text written with a comma, in the regional notation.
-std::string regional(std::string text) {
-    std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
-    return text;
-}
-
 template <typename T>
 T* child(QWidget* window, const char* name) {
     T* w = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -207,12 +201,6 @@ protected:
             QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, box.center());
         }
         ASSERT_EQ(form->CheckBox1->isChecked(), checked);
-    }
-
-    void typeCoefficient(const std::string& text) {
-        form->Edit6->setFocus();
-        form->Edit6->clear();
-        typeText(form->Edit6, QString::fromStdString(regional(text)));
     }
 
     // Clicks Button14; the window is read and closed. Every other modal

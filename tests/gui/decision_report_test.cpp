@@ -19,7 +19,7 @@
 
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
-#include "gui_fixture.h"
+#include "colour_price_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
 #include "platform/controls.h"
@@ -89,51 +89,8 @@ QStringList numbersAfter(const std::vector<std::string>& lines, const char* pref
     return numbers;
 }
 
-class DecisionReportTest : public MainWindowTest {
+class DecisionReportTest : public ColourPriceTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // Common scale under (П - Мин)/(Макс - Мин): Первая (0,4; 1),
-        // Вторая (1; 1), Третья (0; 0). Sums 1,4; 2; 0; the Pareto set
-        // {Первая, Вторая}; Вторая optimal on every criterion. Hurwicz at
-        // 0,3: 0,82; 1; 0.
-        qv::Tree& criteria = form->project.criteria;
-        qv::Node* colour = criteria.addRoot(qv::withImportance(cp("Цвет"), "50"));
-        criteria.addChild(colour, qv::withPreference(cp("Красный"), "100"));
-        criteria.addChild(colour, qv::withPreference(cp("Синий"), "40"));
-        criteria.addChild(colour, qv::withPreference(cp("Белый"), "0"));
-        criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
-        addAlternative("Первая", "Синий", "95");
-        addAlternative("Вторая", "Красный", "95");
-        addAlternative("Третья", "Белый", "10");
-        form->PageControl1->SetActivePage(form->TabSheet3);
-        QApplication::processEvents();
-    }
-
-    void addAlternative(const char* name, const char* colour, const char* price) {
-        qv::Tree& alternatives = form->project.alternatives;
-        qv::Node* a = alternatives.addRoot(cp(name));
-        const qv::Tree& criteria = form->project.criteria;
-        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(0)->text()),
-                                               qv::padRight(cp(colour), qv::layout::kNameWidth)));
-        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(1)->text()), price));
-    }
-
-    void clickAndClose(QAbstractButton* button) {
-        ModalScript script;
-        script.then(cancelDialog());
-        script.run([&] { QTest::mouseClick(button, Qt::LeftButton); });
-        EXPECT_TRUE(script.complete());
-    }
-
-    void typeCoefficient(const char* text) {
-        form->Edit6->setFocus();
-        form->Edit6->clear();
-        QString t = QString::fromUtf8(text);
-        t.replace(QLatin1Char(','), QLatin1Char(qv::decimalSeparator()));
-        typeText(form->Edit6, t);
-    }
-
     void runAllThree() {
         clickAndClose(form->Button10);
         typeCoefficient("0,3");

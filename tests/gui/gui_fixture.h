@@ -55,6 +55,14 @@ protected:
         return out;
     }
 
+    // Types a Hurwicz coefficient, written with a comma, into the
+    // calculation page's field in the regional notation.
+    void typeCoefficient(const std::string& text) {
+        form->Edit6->setFocus();
+        form->Edit6->clear();
+        typeText(form->Edit6, QString::fromStdString(regional(text)));
+    }
+
     qv::Application& application() { return *app_; }
 
     std::unique_ptr<qv::Application> app_;

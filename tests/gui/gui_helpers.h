@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/text_edge.h"
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace qvtest {
@@ -175,5 +176,12 @@ inline std::string utf8(const std::string& cp1251) { return qv::toUtf8(cp1251); 
 
 // CP1251 of a UTF-8 literal.
 inline std::string cp(const char* utf8Text) { return qv::toCp1251(utf8Text); }
+
+// A number text written with a comma, in the regional notation.
+inline std::string regional(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = qv::decimalSeparator();
+    return text;
+}
 
 }  // namespace qvtest

@@ -17,7 +17,7 @@
 #include "analysis/linguistic.h"
 #include "analysis/primary.h"
 #include "files/report.h"
-#include "gui_fixture.h"
+#include "colour_price_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
 
@@ -32,43 +32,8 @@ std::vector<std::string> utf8Lines(const Lines& lines) {
     return out;
 }
 
-class MethodsTest : public MainWindowTest {
+class MethodsTest : public ColourPriceTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // Цвет: nominal values; Цена: a function.
-        qv::Tree& criteria = form->project.criteria;
-        qv::Node* colour = criteria.addRoot(qv::withImportance(cp("Цвет"), "50"));
-        criteria.addChild(colour, qv::withPreference(cp("Красный"), "100"));
-        criteria.addChild(colour, qv::withPreference(cp("Синий"), "40"));
-        criteria.addChild(colour, qv::withPreference(cp("Белый"), "0"));
-        criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
-        addAlternative("Первая", "Синий", "95");
-        addAlternative("Вторая", "Красный", "95");
-        addAlternative("Третья", "Белый", "10");
-        form->PageControl1->SetActivePage(form->TabSheet3);
-        QApplication::processEvents();
-    }
-
-    void addAlternative(const char* name, const char* colour, const char* price) {
-        qv::Tree& alternatives = form->project.alternatives;
-        qv::Node* a = alternatives.addRoot(cp(name));
-        const qv::Tree& criteria = form->project.criteria;
-        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(0)->text()),
-                                               qv::padRight(cp(colour), qv::layout::kNameWidth)));
-        alternatives.addChild(a, qv::withValue(qv::newValueNode(criteria.root(1)->text()), price));
-    }
-
-    // Clicks a method's button and closes its result window as the user
-    // would; returns what the modal windows showed.
-    std::vector<SeenModal> clickAndClose(QAbstractButton* button, Answer answer = cancelDialog()) {
-        ModalScript script;
-        script.then(std::move(answer));
-        script.run([&] { QTest::mouseClick(button, Qt::LeftButton); });
-        EXPECT_TRUE(script.complete());
-        return script.seen();
-    }
-
     // Clicks a radio button on its indicator, as a user does.
     void click(QRadioButton* button) {
         QStyleOptionButton option;
@@ -82,19 +47,6 @@ protected:
         const QString file = path(QString::fromLatin1(name));
         clickAndClose(form->Button9, typeFileName(file));
         return readBytes(file);
-    }
-
-    // Types a coefficient written with a comma in the regional notation.
-    void typeCoefficient(std::string text) {
-        std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
-        form->Edit6->setFocus();
-        form->Edit6->clear();
-        typeText(form->Edit6, QString::fromUtf8(text.c_str()));
-    }
-    // A number text with a comma in the regional notation.
-    static std::string regional(std::string text) {
-        std::replace(text.begin(), text.end(), ',', qv::decimalSeparator());
-        return text;
     }
 
     Lines primaryLines() {
