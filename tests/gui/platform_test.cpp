@@ -145,17 +145,7 @@ TEST_F(Controls, TrackBarReportsEveryMovementByTheUser) {
     EXPECT_EQ(log.size(), 2u);
 
     // A click on the handle that does not move it.
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.tickPosition = bar->tickPosition();
-    option.tickInterval = bar->tickInterval();
-    const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, handleCentre(bar));
     EXPECT_EQ(bar->Position(), 99);
     EXPECT_EQ(log.size(), 3u);
 }

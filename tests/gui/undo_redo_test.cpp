@@ -185,24 +185,6 @@ TEST_F(UndoRedo, StepsAreTakenBackInTheOrderOfTheActionsAcrossBothLists) {
 
 // ---- track-bar gestures ---------------------------------------------------------------------------
 
-// The importance handle of a track bar, where the style draws it.
-QPoint handleCentre(qv::TrackBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.tickPosition = bar->tickPosition();
-    option.tickInterval = bar->tickInterval();
-    option.upsideDown = bar->invertedAppearance();
-    option.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).center();
-}
-
 // The mouse moved with the left button held.
 void dragTo(QWidget* w, QPoint at) {
     QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
