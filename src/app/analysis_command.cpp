@@ -43,20 +43,12 @@ AnalysisSettings settingsOf(const TForm1& form) {
 void TForm1::Button14Click() {
     const AnalysisSettings settings = settingsOf(*this);
     const bool primaryMarkMissing = settings.choice != ConsideredChoice::All && StaticText2->Text().empty();
-    CalcBox->ProgressBar1->setValue(0);
-    CalcBox->show();
     std::unique_ptr<TAnalysisWindow> window;
-    try {
-        WindowHost host(CalcBox);
+    const bool completed = runWithProgress(CalcBox, [&](MethodHost& host) {
         DecisionAnalysis analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
         window = std::make_unique<TAnalysisWindow>(std::move(analysis), primaryMarkMissing, this);
-    } catch (const RunCancelled&) {
-        CalcBox->close();
-        return;
-    } catch (...) {
-        CalcBox->close();
-        throw;
-    }
+    });
+    if (!completed) return;
     CalcBox->close();
     window->setListNames(listName(criteriaFile, "Noname.dmf"), listName(alternativesFile, "Noname.dma"));
     window->setProgressWindow(CalcBox);

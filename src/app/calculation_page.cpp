@@ -44,18 +44,11 @@ const std::string& doneMark() {
 // the click: returns false then.
 template <typename Method>
 bool runIntoWindow(TCalcBox* calcBox, TResultWindow* window, Method&& method) {
-    calcBox->ProgressBar1->setValue(0);
-    calcBox->show();
     std::vector<std::string> lines;
     try {
-        WindowHost host(calcBox);
-        method(host, lines);
-    } catch (const RunCancelled&) {
-        calcBox->close();
-        return false;
+        if (!runWithProgress(calcBox, [&](MethodHost& host) { method(host, lines); })) return false;
     } catch (...) {
         window->Memo1->SetLines(lines);
-        calcBox->close();
         throw;
     }
     window->Memo1->SetLines(lines);

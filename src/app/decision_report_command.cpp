@@ -28,11 +28,8 @@ void TForm1::DecisionReportClick(bool printing) {
     content.alternativesFile = alternativesFile.isEmpty() ? QStringLiteral("Noname.dma") : alternativesFile;
     content.when = QDateTime::currentDateTime();
 
-    CalcBox->ProgressBar1->setValue(0);
-    CalcBox->show();
     std::unique_ptr<QTextDocument> document;
-    try {
-        WindowHost host(CalcBox);
+    const bool completed = runWithProgress(CalcBox, [&](MethodHost& host) {
         if (content.run.any()) {
             // The marks are cleared by every change that makes a result stale,
             // so the analysis of the lists and choices as they are now
@@ -46,14 +43,8 @@ void TForm1::DecisionReportClick(bool printing) {
             content.analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
         }
         document = buildDecisionReport(content, ChartForm::Drawing, &host);
-    } catch (const RunCancelled&) {
-        // "Отмена": no window, nothing changed.
-        CalcBox->close();
-        return;
-    } catch (...) {
-        CalcBox->close();
-        throw;
-    }
+    });
+    if (!completed) return;  // "Отмена": no window, nothing changed
     CalcBox->close();
     TDecisionReportWindow window(std::move(document), std::move(content), printing, this);
     window.exec();

@@ -99,6 +99,28 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
+// Runs `work(host)` with the progress window shown. When the user cancels,
+// or the work fails, the progress window closes: false for "Отмена"
+// (nothing of the work is to be kept), a failure goes on to the caller. On
+// success the window stays for the caller to close once it has taken the
+// results.
+template <typename Work>
+bool runWithProgress(TCalcBox* box, Work&& work) {
+    box->ProgressBar1->setValue(0);
+    box->show();
+    try {
+        WindowHost host(box);
+        work(static_cast<MethodHost&>(host));
+    } catch (const RunCancelled&) {
+        box->close();
+        return false;
+    } catch (...) {
+        box->close();
+        throw;
+    }
+    return true;
+}
+
 inline Conversion conversionOf(const TForm1& form) {
     if (form.RadioButton5->isChecked()) return Conversion::ByHighest;
     if (form.RadioButton6->isChecked()) return Conversion::ByHundred;
