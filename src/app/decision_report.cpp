@@ -105,6 +105,9 @@ public:
         std::vector<char> strong;
         std::vector<double> heights;  // of every row's text, without the padding
         double headerHeight = 0.0;
+        // The text height one part of a row holds, plain and bold: whole
+        // lines, as many as fit on a page below the header.
+        double slices[2] = {0.0, 0.0};
     };
 
     // `pageRoom`: the height of a page's text area.
@@ -132,6 +135,11 @@ public:
             t.edges.push_back(std::min(x, width));
         }
         t.headerHeight = std::ceil(textHeightOf(t, headers, 2) + 2 * kPadding);
+        for (int font = 0; font < 2; ++font) {
+            const double line = QFontMetricsF(fonts_[font], &measure_).height();
+            const double room = pageRoom_ - t.headerHeight - 2 * kPadding - 4.0;
+            t.slices[font] = std::max(1.0, std::floor(room / line)) * line;
+        }
         tables_.push_back(std::move(t));
         return static_cast<int>(tables_.size()) - 1;
     }
@@ -168,9 +176,9 @@ public:
             top += t->headerHeight;
         }
         const int font = t->strong[r] ? 1 : 0;
-        const double from = part * slice(*t, font);
+        const double from = part * t->slices[font];
         drawCells(*painter, *t, t->rows[r], font, QPointF(rect.left(), top), partHeight(*t, r, part), from,
-                  from + slice(*t, font));
+                  from + t->slices[font]);
     }
 
     // Whether a row object's format is one that goes on from the object
@@ -193,24 +201,16 @@ public:
     }
 
 private:
-    // The text height one part of a row holds: whole lines, as many as fit
-    // on a page below the header.
-    double slice(const Table& t, int font) const {
-        const double line = QFontMetricsF(fonts_[font], &measure_).height();
-        const double room = pageRoom_ - t.headerHeight - 2 * kPadding - 4.0;
-        return std::max(1.0, std::floor(room / line)) * line;
-    }
-
-    int partsOf(const Table& t, std::size_t r) const {
+    static int partsOf(const Table& t, std::size_t r) {
         const double height = t.heights[r];
-        const double s = slice(t, t.strong[r] ? 1 : 0);
+        const double s = t.slices[t.strong[r] ? 1 : 0];
         return height <= s ? 1 : static_cast<int>(std::ceil(height / s - 1e-9));
     }
 
     // Whole pixels: a line of the document is as high as its row part
     // then, and the rows meet.
-    double partHeight(const Table& t, std::size_t r, int part) const {
-        const double s = slice(t, t.strong[r] ? 1 : 0);
+    static double partHeight(const Table& t, std::size_t r, int part) {
+        const double s = t.slices[t.strong[r] ? 1 : 0];
         const double text = partsOf(t, r) == 1 ? t.heights[r] : std::min(s, t.heights[r] - part * s);
         return std::ceil(std::max(text, 0.0) + 2 * kPadding);
     }
@@ -357,12 +357,18 @@ public:
 
     // A table with one header row, repeated on every page it runs over.
     // `widths` in per cent of the text width; `cell(row, column)` gives the
-    // text of a body cell, `strong(row)` whether a row stands out. A long
-    // table is laid out as a run of tables of a page's rows or so, each with
-    // the header: Qt's layout of one table over hundreds of pages takes
-    // minutes, a run of short ones a moment.
+    // text of a body cell, `strong(row)` whether a row stands out. For print
+    // the rows are drawn (see ReportTableObject); for a file to edit they
+    // are Qt tables, a long one as a run of tables of a page's rows or so,
+    // each with the header: Qt's layout of one table over hundreds of pages
+    // takes minutes, a run of short ones a moment.
     template <typename Cell, typename Strong>
     void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
+        if (host_) host_->progressStart(rows);
+        if (tables_) {
+            drawnTable(headers, widths, rows, cell, strong);
+            return;
+        }
         const int columns = static_cast<int>(headers.size());
         QTextTableFormat format;
         format.setHeaderRowCount(1);
@@ -375,11 +381,6 @@ public:
         QList<QTextLength> constraints;
         for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
         format.setColumnWidthConstraints(constraints);
-        if (host_) host_->progressStart(rows);
-        if (tables_) {
-            drawnTable(headers, widths, rows, cell, strong);
-            return;
-        }
         int from = 0;
         do {
             const int count = std::min(kRowsPerTable, rows - from);
@@ -400,7 +401,6 @@ public:
             if (from + count < rows) shrinkGap();
             from += count;
         } while (from < rows);
-        afterTable_ = true;
     }
 
     // The same table as rows drawn by the table object, for print.
@@ -409,6 +409,13 @@ public:
         const int columns = static_cast<int>(headers.size());
         const double width = kA4Pixels.width() - 2 * kPageMarginPixels - 1.0;
         const int table = tables_->addTable(headers, widths, width);
+        // A font as small as it goes, so that a row's line is as high as the
+        // row and the rows' lines meet.
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        QTextCharFormat object = tiny;
+        object.setObjectType(ReportTableObject::kType);
+        object.setProperty(ReportTableObject::kTable, table);
         for (int r = 0; r < rows; ++r) {
             QStringList cells;
             cells.reserve(columns);
@@ -418,14 +425,7 @@ public:
                 QTextBlockFormat block;
                 block.setTopMargin(r == 0 && part == 0 ? 2 : 0);
                 block.setBottomMargin(r + 1 < rows || part + 1 < parts ? 0 : 6);
-                // A font as small as it goes, so that the line is as high as
-                // the row and the rows' lines meet.
-                QTextCharFormat tiny;
-                tiny.setFontPointSize(1);
                 startBlock(block, tiny);
-                QTextCharFormat object = tiny;
-                object.setObjectType(ReportTableObject::kType);
-                object.setProperty(ReportTableObject::kTable, table);
                 object.setProperty(ReportTableObject::kRow, r);
                 object.setProperty(ReportTableObject::kPart, part);
                 cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
@@ -435,7 +435,6 @@ public:
                 host_->processEvents();
             }
         }
-        afterTable_ = true;
     }
 
     void chart(const Chart& chart) {
@@ -492,7 +491,6 @@ private:
         } else {
             cursor_.insertBlock(block, format);
         }
-        afterTable_ = false;
     }
 
     // The empty paragraph Qt keeps between two tables, made as low as it goes.
@@ -520,7 +518,6 @@ private:
     ReportTableObject* tables_ = nullptr;  // print: the tables drawn row by row
     int pictures_ = 0;
     bool first_ = true;
-    bool afterTable_ = false;
 };
 
 // ---- texts ----------------------------------------------------------------
@@ -933,10 +930,9 @@ struct ContinuedTable {
 
 // Per page, the table whose rows go on at its top (none where the page
 // starts with anything else).
-std::vector<ContinuedTable> continuedTables(const QTextDocument& document, int pages) {
+std::vector<ContinuedTable> continuedTables(const QTextDocument& document, const ReportTableObject* tables,
+                                            int pages) {
     std::vector<ContinuedTable> continued(static_cast<std::size_t>(std::max(pages, 0)));
-    const auto* tables =
-        document.findChild<ReportTableObject*>(QStringLiteral("ReportTables"), Qt::FindDirectChildrenOnly);
     if (!tables) return continued;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const double pageHeight = document.pageSize().height();
@@ -991,9 +987,9 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
     if (!painter.begin(&device)) return false;
     const QSizeF page = document.pageSize();
     const int pages = document.pageCount();
-    const std::vector<ContinuedTable> continued = continuedTables(document, pages);
     const auto* tables =
         document.findChild<ReportTableObject*>(QStringLiteral("ReportTables"), Qt::FindDirectChildrenOnly);
+    const std::vector<ContinuedTable> continued = continuedTables(document, tables, pages);
     for (int k = 0; k < pages; ++k) {
         if (k > 0 && !device.newPage()) return false;
         painter.save();
@@ -1004,7 +1000,7 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
-        if (const ContinuedTable& c = continued[static_cast<std::size_t>(k)]; c.table && tables)
+        if (const ContinuedTable& c = continued[static_cast<std::size_t>(k)]; c.table)
             tables->drawHeader(painter, *c.table, c.headerTopLeft);
         drawPageNumber(painter, document, k, pages);
         painter.restore();
