@@ -85,6 +85,17 @@ std::vector<double> ImportanceWhatIf::sweep(int criterion) const {
     return all;
 }
 
+namespace {
+
+// The threads a pass over every criterion at every importance is spread
+// over: one below the size where starting them costs more than they save.
+int threadsFor(const ImportanceWhatIf& whatIf) {
+    const long long estimates = static_cast<long long>(whatIf.criteria()) * kImportanceSteps * whatIf.alternatives();
+    return estimates < 200000 ? 1 : configuredThreads();
+}
+
+}  // namespace
+
 std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhatIf& whatIf, int position) {
     std::vector<std::optional<ImportanceToWin>> result(static_cast<std::size_t>(whatIf.criteria()));
     if (position < 0 || position >= whatIf.alternatives()) return result;
@@ -106,8 +117,7 @@ std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhat
         }
     };
     // The criteria are independent; on a large project they share the pool.
-    const long long work = static_cast<long long>(whatIf.criteria()) * kImportanceSteps * whatIf.alternatives();
-    forEachPiece(result.size(), work < 200000 ? 1 : configuredThreads(), nearest);
+    forEachPiece(result.size(), threadsFor(whatIf), nearest);
     return result;
 }
 
@@ -153,20 +163,19 @@ ImportanceStability importanceStability(const ImportanceWhatIf& whatIf, MethodHo
     // The criteria are independent: pool threads take them in order while
     // this thread keeps the window alive and the progress moving.
     std::vector<CriterionStability> stabilities(static_cast<std::size_t>(criteria));
-    const long long work = static_cast<long long>(criteria) * kImportanceSteps * whatIf.alternatives();
     OrderedPieces pieces(
         static_cast<std::size_t>(criteria),
         [&](std::size_t c) { stabilities[c] = criterionStability(whatIf, static_cast<int>(c), result.currentSet); },
-        work < 200000 ? 0 : configuredThreads() - 1);
+        threadsFor(whatIf) - 1);
     for (int c = 0; c < criteria; ++c) {
         do {
             host.processEvents();
         } while (!pieces.tryAwait(static_cast<std::size_t>(c)));
-        const CriterionStability& s = stabilities[static_cast<std::size_t>(c)];
+        CriterionStability& s = stabilities[static_cast<std::size_t>(c)];
         if (s.smallestChange && (!result.critical || *s.smallestChange <
                                                           *result.criteria[static_cast<std::size_t>(*result.critical)].smallestChange))
             result.critical = c;
-        result.criteria.push_back(s);
+        result.criteria.push_back(std::move(s));
         host.progressStep();
     }
     return result;

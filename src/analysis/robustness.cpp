@@ -127,6 +127,19 @@ struct Preferences {
     int failedLookups = 0;
 };
 
+// Every cell row by row: `lookUp(k, l, at)` stores alternative k's
+// preferences on criterion l at `at` and says whether a lookup failed.
+template <typename LookUp>
+void lookUpEveryCell(Preferences& result, int n, int criteria, MethodHost& host, LookUp&& lookUp) {
+    std::size_t at = 0;
+    for (int k = 1; k <= n; ++k) {
+        host.processEvents();
+        for (int l = 1; l <= criteria; ++l, ++at)
+            if (lookUp(k, l, at)) ++result.failedLookups;
+        host.progressStep();
+    }
+}
+
 Preferences readPreferences(const Project& project, int n, int criteria, MethodHost& host) {
     Preferences result;
     const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria);
@@ -142,45 +155,35 @@ Preferences readPreferences(const Project& project, int n, int criteria, MethodH
     if (threadsForCells(static_cast<long long>(n) * criteria) > 1) {
         CommonScale shared(project, Conversion::MinMax);
         if (shared.prepareCells(configuredThreads(), [&host] { host.processEvents(); })) {
-            std::size_t at = 0;
-            for (int k = 1; k <= n; ++k) {
-                host.processEvents();
-                for (int l = 1; l <= criteria; ++l, ++at) {
-                    bool failed = false;
-                    for (int x = 0; x < kConversionCount; ++x) {
-                        shared.setConversion(conversionAt(x));
-                        bool notFound = false;
-                        result.common[static_cast<std::size_t>(x)].values[at] = shared.cellPreference(k, l, notFound);
-                        failed = failed || notFound;
-                    }
-                    result.raw[at] = shared.cellRaw(k, l);
-                    if (failed) ++result.failedLookups;
+            lookUpEveryCell(result, n, criteria, host, [&](int k, int l, std::size_t at) {
+                bool failed = false;
+                for (int x = 0; x < kConversionCount; ++x) {
+                    shared.setConversion(conversionAt(x));
+                    bool notFound = false;
+                    result.common[static_cast<std::size_t>(x)].values[at] = shared.cellPreference(k, l, notFound);
+                    failed = failed || notFound;
                 }
-                host.progressStep();
-            }
+                result.raw[at] = shared.cellRaw(k, l);
+                return failed;
+            });
             return result;
         }
     }
     CommonScale scale(project, Conversion::MinMax);
-    std::size_t at = 0;
-    for (int k = 1; k <= n; ++k) {
-        host.processEvents();
-        for (int l = 1; l <= criteria; ++l, ++at) {
-            const double v = project.AlternativeValue(k, l);
-            // Under "/100" the conversion reads the flag this lookup left.
-            const bool valueNotFound = NotFound;
-            bool failed = false;
-            for (int x = 0; x < kConversionCount; ++x) {
-                scale.setConversion(conversionAt(x));
-                NotFound = valueNotFound;
-                result.common[static_cast<std::size_t>(x)].values[at] = scale.CommonScalePreference(l, v);
-                failed = failed || NotFound;
-            }
-            result.raw[at] = scale.RawPreference(l, v);
-            if (failed) ++result.failedLookups;
+    lookUpEveryCell(result, n, criteria, host, [&](int k, int l, std::size_t at) {
+        const double v = project.AlternativeValue(k, l);
+        // Under "/100" the conversion reads the flag this lookup left.
+        const bool valueNotFound = NotFound;
+        bool failed = false;
+        for (int x = 0; x < kConversionCount; ++x) {
+            scale.setConversion(conversionAt(x));
+            NotFound = valueNotFound;
+            result.common[static_cast<std::size_t>(x)].values[at] = scale.CommonScalePreference(l, v);
+            failed = failed || NotFound;
         }
-        host.progressStep();
-    }
+        result.raw[at] = scale.RawPreference(l, v);
+        return failed;
+    });
     return result;
 }
 
