@@ -176,24 +176,11 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     // the widest stretches first, so that where labels would overlap (the
     // chart drops those) the changes that matter keep theirs.
     const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    constexpr double kNarrow = 1e-6;
-    struct Stretch {
-        std::size_t first;
-        double from, to;
-    };
-    std::vector<Stretch> stretches;
-    for (std::size_t k = 0; k < intervals.size();) {
-        std::size_t end = k;
-        while (end < intervals.size() && intervals[end].to - intervals[end].from < kNarrow) ++end;
-        if (end - k < 2) end = k + 1;
-        stretches.push_back({k, intervals[k].from, intervals[end - 1].to});
-        k = end;
-    }
+    const std::vector<IntervalStretch> stretches = intervalStretches(intervals, kNarrowInterval);
+    const auto width = [&](const IntervalStretch& s) { return intervals[s.end - 1].to - intervals[s.first].from; };
     std::vector<std::size_t> switches;  // indices into stretches, from 1
     for (std::size_t k = 1; k < stretches.size(); ++k) switches.push_back(k);
-    const auto weight = [&](std::size_t k) {
-        return std::min(stretches[k - 1].to - stretches[k - 1].from, stretches[k].to - stretches[k].from);
-    };
+    const auto weight = [&](std::size_t k) { return std::min(width(stretches[k - 1]), width(stretches[k])); };
     std::stable_sort(switches.begin(), switches.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
     constexpr std::size_t kLabels = 12;
     if (switches.size() > kLabels) switches.resize(kLabels);

@@ -203,25 +203,20 @@ AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double n
     if (intervals.size() <= fewRows) return coefficientTable(analysis);
     AnalysisTable t;
     t.header = coefficientHeader();
-    std::size_t k = 0;
-    while (k < intervals.size()) {
-        std::size_t end = k;
-        while (end < intervals.size() && intervals[end].to - intervals[end].from < narrow) ++end;
-        if (end - k >= 2) {
+    for (const IntervalStretch& s : intervalStretches(intervals, narrow)) {
+        if (s.end - s.first >= 2) {
             std::vector<int> together;
-            for (std::size_t j = k; j < end; ++j)
+            for (std::size_t j = s.first; j < s.end; ++j)
                 together.insert(together.end(), intervals[j].optimal.begin(), intervals[j].optimal.end());
             std::sort(together.begin(), together.end());
             together.erase(std::unique(together.begin(), together.end()), together.end());
-            t.rows.push_back(intervalRow(analysis, intervals[k].from, intervals[end - 1].to, together,
-                                         intToStr(static_cast<long long>(end - k)) +
+            t.rows.push_back(intervalRow(analysis, intervals[s.first].from, intervals[s.end - 1].to, together,
+                                         intToStr(static_cast<long long>(s.end - s.first)) +
                                              " узких интервалов вместе: оптимальна одна из названных"_cp));
-            k = end;
             continue;
         }
-        const CoefficientInterval& i = intervals[k];
+        const CoefficientInterval& i = intervals[s.first];
         t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
-        ++k;
     }
     return withReadableBounds(std::move(t));
 }

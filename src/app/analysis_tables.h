@@ -63,7 +63,7 @@ AnalysisTable coefficientTable(const DecisionAnalysis& analysis);
 // The same for reading when there are many rows: runs of neighbouring
 // intervals narrower than `narrow` are put together in one row naming every
 // alternative optimal somewhere in it. Few rows stay as they are.
-AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow = 1e-6,
+AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow = kNarrowInterval,
                                       std::size_t fewRows = 40);
 
 // Per criterion: its importance, the importances that keep the optimum, the
