@@ -134,16 +134,19 @@ QScrollArea* scrolled(QWidget* page) {
     area->setFocusPolicy(Qt::NoFocus);
     // The page is never smaller than its contents need (as they change:
     // wrapped texts grow), or they would be squeezed over each other
-    // instead of scrolled; and never narrower than 620.
+    // instead of scrolled; and never narrower than 620. (A fixed least size
+    // would replace the one its layout sets.)
     if (QLayout* layout = page->layout()) {
         layout->setSizeConstraint(QLayout::SetMinimumSize);
         layout->addItem(new QSpacerItem(620, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    } else {
-        page->setMinimumSize(620, 420);
     }
     area->setWidget(page);
     return area;
 }
+
+// Charts that share a page with others keep at least this height, so that a
+// small window scrolls the page rather than squeezing them.
+constexpr int kLeastChartHeight = 170;
 
 // A chart of more points than this takes longer than a moment to write:
 // the progress window shows meanwhile.
@@ -563,7 +566,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     auto* split = new QSplitter(Qt::Vertical, page);
     auto* top = new QSplitter(Qt::Horizontal, split);
     auto* stability = new ChartView(QStringLiteral("StabilityChart"), top);
-    stability->setMinimumHeight(170);
+    stability->setMinimumHeight(kLeastChartHeight);
     stability->setChart(stabilityChart(analysis_));
     auto* stabilityModel = new AnalysisTableModel(stabilityTable(analysis_), page);
     auto* table = tableView(stabilityModel, "StabilityTable", true, top);
@@ -593,7 +596,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     tryRow->addWidget(whatIfValue_);
     lv->addLayout(tryRow);
     whatIfChart_ = new MarkedChartView(QStringLiteral("WhatIfChart"), lower);
-    whatIfChart_->setMinimumHeight(170);
+    whatIfChart_->setMinimumHeight(kLeastChartHeight);
     lv->addWidget(whatIfChart_, 1);
     whatIfOptimum_ = wrappedLabel(QString(), "WhatIfOptimum", lower);
     lv->addWidget(whatIfOptimum_);
