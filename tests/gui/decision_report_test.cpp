@@ -72,6 +72,23 @@ std::vector<std::vector<PdfWord>> pdfWords(const QString& file) {
     return pages;
 }
 
+// No two words of a page overlap (a row drawn over another, a header over
+// a row would).
+void expectNoOverlap(const std::vector<PdfWord>& words, std::size_t page) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+            EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                << "page " << page + 1 << ": «" << words[i].text.toStdString() << "» over «" << words[j].text.toStdString() << "»";
+}
+
+// Every word of every page, each followed by a blank.
+QString allWords(const std::vector<std::vector<PdfWord>>& pages) {
+    QString all;
+    for (const auto& words : pages)
+        for (const PdfWord& w : words) all += w.text + QLatin1Char(' ');
+    return all;
+}
+
 // The content.xml of an OpenDocument file.
 QString odtContent(const QString& file) {
     QProcess p;
@@ -292,11 +309,7 @@ TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) 
     int pagesWithRows = 0;
     for (std::size_t k = 0; k < pages.size(); ++k) {
         const std::vector<PdfWord>& words = pages[k];
-        // No two words of a page overlap: a header drawn over a row would.
-        for (std::size_t i = 0; i < words.size(); ++i)
-            for (std::size_t j = i + 1; j < words.size(); ++j)
-                EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
-                    << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» over «" << words[j].text.toStdString() << "»";
+        expectNoOverlap(words, k);
         // Every page with rows shows the header above its first row.
         double firstRow = 1e9, header = 1e9;
         for (const PdfWord& w : words) {
@@ -333,15 +346,12 @@ TEST_F(DecisionReportTest, PrintedTablesRepeatTheHeaderOnEveryPageAndHideNoRow) 
     }
     // Every page says which it is.
     for (std::size_t k = 0; k < pages.size(); ++k) {
-        QString text;
-        for (const PdfWord& w : pages[k]) text += w.text + QLatin1Char(' ');
+        const QString text = allWords({pages[k]});
         EXPECT_TRUE(text.contains(QStringLiteral("Страница %1 из %2").arg(k + 1).arg(pages.size()))) << "page " << k + 1;
     }
 
     // Every alternative once in each of the two bands, the long name whole.
-    QString all;
-    for (const auto& words : pages)
-        for (const PdfWord& w : words) all += w.text + QLatin1Char(' ');
+    const QString all = allWords(pages);
     for (int a = 1; a <= kAlternatives; ++a) {
         if (a == 77) continue;
         EXPECT_EQ(all.count(QStringLiteral("Вариант %1 ").arg(a)), 2) << a;
@@ -374,20 +384,15 @@ TEST_F(DecisionReportTest, ARowTallerThanAPageGoesOnOverTheNextPages) {
     ASSERT_GE(pages.size(), 3u);
     // A4 in points; the text area lies 2 cm (56.7 pt) inside every edge.
     const QRectF textArea(QPointF(56.0, 56.0), QPointF(595.3 - 56.0, 841.9 - 56.0));
-    QString all;
     for (std::size_t k = 0; k < pages.size(); ++k) {
-        const std::vector<PdfWord>& words = pages[k];
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            all += words[i].text + QLatin1Char(' ');
-            const bool pageNumber = words[i].box.top() > textArea.bottom();
-            if (pageNumber) continue;
-            EXPECT_TRUE(textArea.adjusted(0, -20, 0, 0).contains(words[i].box))
-                << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» outside the text area";
-            for (std::size_t j = i + 1; j < words.size(); ++j)
-                EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
-                    << "page " << k + 1 << ": «" << words[i].text.toStdString() << "» over «" << words[j].text.toStdString() << "»";
+        expectNoOverlap(pages[k], k);
+        for (const PdfWord& w : pages[k]) {
+            const bool pageNumber = w.box.top() > textArea.bottom();
+            EXPECT_TRUE(pageNumber || textArea.adjusted(0, -20, 0, 0).contains(w.box))
+                << "page " << k + 1 << ": «" << w.text.toStdString() << "» outside the text area";
         }
     }
+    const QString all = allWords(pages);
     for (int v = 1; v <= kValues; ++v)
         EXPECT_EQ(all.count(QStringLiteral("Сорт номер %1 ").arg(v)), 1) << v;
 }
