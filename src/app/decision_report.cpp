@@ -929,19 +929,17 @@ struct ContinuedTable {
 };
 
 // Per page, the table whose rows go on at its top (none where the page
-// starts with anything else).
+// starts with anything else), in a document laid out in `pages` pages.
 std::vector<ContinuedTable> continuedTables(const QTextDocument& document, const ReportTableObject* tables,
                                             int pages) {
     std::vector<ContinuedTable> continued(static_cast<std::size_t>(std::max(pages, 0)));
     if (!tables) return continued;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
     const double pageHeight = document.pageSize().height();
     int known = -1;  // the last page whose first paragraph was met
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         // A paragraph that no longer fits on its page keeps its place and
         // moves its lines on to the next page: where its first line is
-        // tells the page.
-        layout->blockBoundingRect(block);  // lays it out, if it is not yet
+        // tells the page. (Counting the pages laid the document out.)
         const QTextLayout* lines = block.layout();
         if (!lines || lines->lineCount() == 0) continue;
         const QPointF topLeft = lines->position() + lines->lineAt(0).position();
