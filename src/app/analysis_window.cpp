@@ -243,7 +243,7 @@ TAnalysisWindow::TAnalysisWindow(DecisionAnalysis analysis, bool primaryMarkMiss
             const QFileInfo info(name);
             if (!info.exists() || info.isDir()) return true;
             return askQuestion(applicationTitle(),
-                               "Файл «"_cp + fromQString(info.fileName()) + "» уже существует. Заменить его?"_cp);
+                               "Файл «"_cp + fromQString(info.fileName()) + "» уже существует. Заменить его?"_cp, true);
         };
         return d;
     };

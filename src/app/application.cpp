@@ -82,17 +82,17 @@ int runApplication(int argc, char** argv) {
         Application windows;
         windows.Form1()->RestoreGeometry();
         windows.Form1()->show();
-        // The work of an interrupted run is offered before any file is opened.
-        const std::unique_ptr<RecoveryKeeper> recovery = startRecovery(*windows.Form1());
         // List files named on the command line (Qt has taken its own options
-        // out of argv); opened once the window is up, with the menu's questions.
+        // out of argv); the work of an interrupted run is offered first, then
+        // they open once the window is up, with the menu's questions.
         QStringList files;
         for (int i = 1; i < argc; ++i) files << QFile::decodeName(argv[i]);
-        if (!files.isEmpty())
-            QMetaObject::invokeMethod(
-                windows.Form1(), [&windows, files] { runGuarded([&] { windows.Form1()->OpenFiles(files); }); },
-                Qt::QueuedConnection);
-        return QApplication::exec();
+        const std::unique_ptr<RecoveryKeeper> recovery = startSession(*windows.Form1(), files);
+        const int status = QApplication::exec();
+        // Ended other than by closing the window (a signal, the session's
+        // end): the unsaved lists stay as copies.
+        recovery->keepAndEnd();
+        return status;
     } catch (const std::exception& e) {
         // A failure while starting ends the program after the error box.
         showErrorBox(e.what());

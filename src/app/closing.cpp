@@ -15,6 +15,14 @@ namespace qv {
 using namespace qv::literals;
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The desktop session is ending: the unsaved lists stay as copies for
+    // the next start, and nobody is there to answer a question.
+    if (recovery && recovery->sessionEnding()) {
+        recovery->keepAndEnd();
+        SaveGeometry();
+        event->accept();
+        return;
+    }
     bool mayClose = false;
     runGuarded([&] { mayClose = closeQuery(); });
     if (!mayClose) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "app/form1.h"
+#include "app/recovery.h"
 #include "files/listfile.h"
 #include "platform/boxes.h"
 #include "platform/text_edge.h"
@@ -23,7 +24,7 @@ bool TForm1::mayReplace(const QString& name, const QString& own) {
     const QFileInfo info(name);
     if (!info.exists() || info.isDir() || sameFile(name, own)) return true;
     const std::string question = "Файл «"_cp + fromQString(info.fileName()) + "» уже существует. Заменить его?"_cp;
-    return askQuestion(applicationTitle(), question);
+    return askQuestion(applicationTitle(), question, true);  // "Нет" by default: the file is someone's
 }
 
 void TForm1::N2Click() {
@@ -117,7 +118,8 @@ bool TForm1::openAlternatives(bool nameTheFile) {
 }
 
 void TForm1::SaveDMP() {
-    if (!writeListFile(fileSystemPath(SaveDialog1->FileName()), project.criteria)) {
+    if (!writeListFile(fileSystemPath(SaveDialog1->FileName()), project.criteria,
+                       recovery ? recovery->temporaryWatch() : nullptr)) {
         showMessage("Ошибка.\nСписок критериев не может быть сохранён."_cp);
         return;
     }
@@ -129,7 +131,8 @@ void TForm1::SaveDMP() {
 }
 
 void TForm1::SaveDMA() {
-    if (!writeListFile(fileSystemPath(SaveDialog2->FileName()), project.alternatives)) {
+    if (!writeListFile(fileSystemPath(SaveDialog2->FileName()), project.alternatives,
+                       recovery ? recovery->temporaryWatch() : nullptr)) {
         showMessage("Ошибка.\nСписок альтернатив не может быть сохранён."_cp);
         return;
     }

@@ -12,6 +12,7 @@
 #include <QSettings>
 
 #include "app/form1.h"
+#include "app/recovery.h"
 #include "platform/guard.h"
 
 namespace qv {
@@ -68,6 +69,7 @@ QString lastFolderUsed() { return QSettings().value(kLastFolderKey).toString(); 
 
 void TForm1::listFileUsed(const QString& path, bool criteria) {
     rememberRecentFile(path, criteria);
+    if (recovery) recovery->fileUsed(criteria);
     // Filled when it opens (this may run from one of its own items).
     RecentFiles->setEnabled(true);
 }

@@ -8,7 +8,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 #include <array>
 #include <atomic>
@@ -16,7 +19,10 @@
 #include <memory>
 #include <optional>
 
+#include "files/listfile.h"
 #include "files/recovery.h"
+
+#include <map>
 
 namespace qv {
 
@@ -40,6 +46,29 @@ public:
     // The main window has closed: the lists are given up or saved.
     void windowClosed();
 
+    // The run ends without the closing questions (a signal to end, the
+    // desktop session ending): the copies of every unsaved list are
+    // written now and left for the next start; nothing more is written or
+    // removed by this instance.
+    void keepAndEnd();
+    // The desktop session is ending: the copies are up to date and the
+    // window closes without questions, keeping them.
+    bool sessionEnding() const { return sessionEnding_; }
+
+    // Whether a list was brought back from a copy of the file at `path`
+    // (and not opened or saved since).
+    bool restoredFrom(const QString& path) const;
+
+    // A list was opened from or saved to its file: the file's state now is
+    // the one a later save compares with.
+    void fileUsed(bool criteria);
+
+    // What a save of a list tells the recovery folder about its temporary file.
+    const TemporaryFileWatch* temporaryWatch() const { return &temporaryWatch_; }
+
+    // Opens a folder in the desktop's file manager (the tests replace it).
+    static std::function<void(const QString& folder)> openFolder;
+
     // What the timer does when the second has passed: formats each list
     // changed since its last copy and hands the bytes to the writer.
     void writeDue();
@@ -48,10 +77,10 @@ public:
     // writer has done everything asked of it and takes in its answers.
     void settle();
 
-    // How long after the last change a copy is written.
-    static constexpr int kDelayMs = 1000;
+    // How long after the first change of a pause a copy is written.
+    static constexpr int kDelayMs = static_cast<int>(recovery::CopySchedule::kDelayMs);
     // A change that goes on and on is copied at least this often.
-    static constexpr int kLongestDelayMs = 3000;
+    static constexpr int kLongestDelayMs = static_cast<int>(recovery::CopySchedule::kLongestDelayMs);
 
     // The text of the status line when no copy can be written.
     static std::string failureText();
@@ -78,11 +107,15 @@ private:
     QString fileOf(recovery::ListKind kind) const;
     void contentChanged(recovery::ListKind kind);
     void markChanged(recovery::ListKind kind);
+    void scheduleCopy();
+    bool ended() const { return closed_ || kept_; }
     void handOver(ListState& list);
     void written(recovery::ListKind kind, bool ok);
-    bool askBeforeReplacing(recovery::ListKind kind, const QString& name) const;
+    bool changedSince(recovery::ListKind kind, const QString& name) const;
     void restore(const std::vector<recovery::FoundCopy>& found);
     std::string offerText(const std::vector<recovery::FoundCopy>& found) const;
+    void offerDamagedOnly(const std::vector<recovery::FoundCopy>& found, const std::string& text);
+    bool deleteConfirmed(const std::vector<recovery::FoundCopy>& found);
 
     TForm1& form_;
     recovery::Store store_;
@@ -90,8 +123,12 @@ private:
     std::array<ListState, 2> lists_;
     std::array<std::unique_ptr<ListWatch>, 2> watches_;
     QTimer timer_;
-    std::int64_t burstStartMs_ = 0;
+    recovery::CopySchedule schedule_;
+    TemporaryFileWatch temporaryWatch_;
+    std::map<std::string, std::string> notes_;  // temporary file -> its note
     bool closed_ = false;
+    bool kept_ = false;
+    bool sessionEnding_ = false;
     bool failureShown_ = false;
     std::array<std::atomic<bool>, 2> lastWriteOk_{};
     std::unique_ptr<recovery::Writer> writer_;  // last: its thread ends first
@@ -100,5 +137,12 @@ private:
 // Starts keeping recovery copies of the main window's lists in the user's
 // recovery folder and offers those of an interrupted run.
 std::unique_ptr<RecoveryKeeper> startRecovery(TForm1& form);
+
+// What the program does once its main window is up: offers the work of an
+// interrupted run, ends politely on SIGTERM and SIGHUP (the copies of the
+// unsaved lists written, no questions), and then opens the list files named
+// on the command line, but not a file a list was just restored from: the
+// restored list stays, unsaved.
+std::unique_ptr<RecoveryKeeper> startSession(TForm1& form, const QStringList& files);
 
 }  // namespace qv

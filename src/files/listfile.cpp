@@ -165,7 +165,7 @@ bool writeIntoSpecialFile(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& path, std::string_view bytes) {
+bool writeFileReplacing(const std::string& path, std::string_view bytes, const TemporaryFileWatch* watch) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path target(path);
@@ -192,10 +192,21 @@ bool writeFileReplacing(const std::string& path, std::string_view bytes) {
     const std::string base = ".~" + real.filename().string().substr(0, 200) + ".";
     fs::path temp;
     int fd = -1;
+    const auto coming = [&](const fs::path& p) {
+        if (watch && watch->coming) watch->coming(p.string());
+    };
+    const auto gone = [&](const fs::path& p) {
+        if (watch && watch->gone) watch->gone(p.string());
+    };
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temp = dir / (base + std::to_string(rd()) + ".tmp");
+        coming(temp);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0) {
+            const int error = errno;
+            gone(temp);
+            if (error != EEXIST) break;
+        }
     }
     if (fd < 0) return writeInPlace(real.string(), bytes);  // no room for a temporary file
 
@@ -207,11 +218,12 @@ bool writeFileReplacing(const std::string& path, std::string_view bytes) {
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), real.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    gone(temp);
     return ok;
 }
 
-bool writeListFile(const std::string& path, const Tree& tree) {
-    return writeFileReplacing(path, formatListFile(tree));
+bool writeListFile(const std::string& path, const Tree& tree, const TemporaryFileWatch* watch) {
+    return writeFileReplacing(path, formatListFile(tree), watch);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // as held, CR LF, CP1251.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,15 +37,24 @@ bool replaceFromListText(std::string_view text, Tree& tree);
 // a picture or a program opened by mistake holds many.
 bool looksLikeListText(std::string_view text);
 
+// Told of the temporary file a replacing write makes beside its target:
+// `coming` before the file is made, `gone` once it has been renamed into
+// place or removed, so that a record can name what a write killed half-way
+// left behind.
+struct TemporaryFileWatch {
+    std::function<void(const std::string& temporary)> coming;
+    std::function<void(const std::string& temporary)> gone;
+};
+
 // Writes `tree` to `path`, replacing the file atomically (a temporary file
 // beside it, then a rename); where no temporary file can be made beside it,
 // writes the file in place. A symbolic link is followed; a device or a pipe
 // is written into (a pipe without a reader fails). Returns false when the
 // file could not be written.
-bool writeListFile(const std::string& path, const Tree& tree);
+bool writeListFile(const std::string& path, const Tree& tree, const TemporaryFileWatch* watch = nullptr);
 
 // Writes `bytes` to `path` the same way (shared with the report).
-bool writeFileReplacing(const std::string& path, std::string_view bytes);
+bool writeFileReplacing(const std::string& path, std::string_view bytes, const TemporaryFileWatch* watch = nullptr);
 
 // Writes all of `bytes` to an open descriptor, going on after interruptions.
 bool writeAll(int fd, std::string_view bytes);

@@ -36,21 +36,29 @@ std::string bootId() {
     return id;
 }
 
-// The start time of a process in clock ticks since the boot (the 22nd field
-// of its stat line, counted after the name in parentheses, which may hold
-// blanks); none when the process is not there.
-std::optional<std::uint64_t> startTicksOf(const std::string& statPath) {
+// What the stat line of a process tells: its state letter (the 3rd field)
+// and its start time in clock ticks since the boot (the 22nd), both counted
+// after the name in parentheses, which may hold blanks; none when the
+// process is not there.
+struct ProcessStat {
+    char state = '?';
+    std::uint64_t startTicks = 0;
+};
+
+std::optional<ProcessStat> processStatOf(const std::string& statPath) {
     const std::string stat = readSmallFile(statPath, 4096);
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(stat.substr(close + 1));
     std::string field;
-    for (int i = 3; i <= 22; ++i)
+    ProcessStat out;
+    for (int i = 3; i <= 22; ++i) {
         if (!(fields >> field)) return std::nullopt;
-    std::uint64_t ticks = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+        if (i == 3) out.state = field.size() == 1 ? field[0] : '?';
+    }
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out.startTicks);
     if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
-    return ticks;
+    return out;
 }
 
 const char* kindName(ListKind kind) { return kind == ListKind::Criteria ? "criteria" : "alternatives"; }
@@ -142,7 +150,8 @@ Owner currentOwner() {
     Owner self;
     self.pid = static_cast<long>(::getpid());
     self.bootId = bootId();
-    self.startTicks = startTicksOf("/proc/self/stat").value_or(0);
+    const std::optional<ProcessStat> stat = processStatOf("/proc/self/stat");
+    self.startTicks = stat ? stat->startTicks : 0;
     return self;
 }
 
@@ -151,12 +160,37 @@ bool isRunning(const Owner& owner) {
     const std::string boot = bootId();
     if (!boot.empty() || !owner.bootId.empty()) {
         if (boot != owner.bootId) return false;  // started before this boot: gone
-        const std::optional<std::uint64_t> ticks = startTicksOf("/proc/" + std::to_string(owner.pid) + "/stat");
-        if (!ticks) return false;
-        return owner.startTicks == 0 || *ticks == owner.startTicks;
+        const std::optional<ProcessStat> stat = processStatOf("/proc/" + std::to_string(owner.pid) + "/stat");
+        if (!stat) return false;
+        // A zombie has ended; only its parent has not yet looked at how.
+        if (stat->state == 'Z' || stat->state == 'X' || stat->state == 'x') return false;
+        return owner.startTicks == 0 || stat->startTicks == owner.startTicks;
     }
     // No boot id to go by: whether a process of that id is there at all.
     return ::kill(static_cast<pid_t>(owner.pid), 0) == 0 || errno == EPERM;
+}
+
+std::int64_t CopySchedule::changed(std::int64_t nowMs) {
+    if (!due_) {
+        // Changes that follow each other closely are one burst; the first
+        // change after a pause starts a new one.
+        afterPause_ = !lastChangeMs_ || nowMs - *lastChangeMs_ >= kDelayMs;
+        due_ = nowMs + kDelayMs;
+    } else if (!afterPause_) {
+        // Within a burst the copy waits for a second of quiet, but never
+        // longer than the longest delay after the previous copy.
+        std::int64_t due = nowMs + kDelayMs;
+        if (lastCopyMs_) due = std::min(due, *lastCopyMs_ + kLongestDelayMs);
+        due_ = std::max(due, nowMs);
+    }
+    // After a pause the first change fixes the time: later ones do not put it off.
+    lastChangeMs_ = nowMs;
+    return *due_;
+}
+
+void CopySchedule::copied(std::int64_t nowMs) {
+    lastCopyMs_ = nowMs;
+    due_.reset();
 }
 
 std::optional<FileStamp> stampOf(const std::string& path) {
@@ -376,6 +410,13 @@ std::vector<FoundCopy> Store::findLost() const {
             if (bytes && bytes->size() == copy.record->size && checksumOf(*bytes) == copy.record->checksum &&
                 looksLikeListText(*bytes) && replaceFromListText(*bytes, list))
                 copy.bytes = std::move(bytes);
+            if (copy.bytes && !copy.record->file.empty()) {
+                const std::optional<std::string> file = readListText(copy.record->file);
+                if (file && *file == *copy.bytes) {
+                    discard(copy);
+                    continue;
+                }
+            }
         }
         found.push_back(std::move(copy));
     }
@@ -384,6 +425,115 @@ std::vector<FoundCopy> Store::findLost() const {
         return a.record->changedMs < b.record->changedMs;
     });
     return found;
+}
+
+// ---- notes of temporary files beside list files ------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kNoteMagic = "Quorvane temporary file 1";
+constexpr std::string_view kNoteSuffix = ".note";
+
+struct Note {
+    Owner owner;
+    std::string temporary;
+};
+
+std::string formatNote(const Note& n) {
+    std::string out(kNoteMagic);
+    out += "\npid " + std::to_string(n.owner.pid);
+    out += "\nboot " + escape(n.owner.bootId);
+    out += "\nstarted " + std::to_string(n.owner.startTicks);
+    out += "\ntemporary " + escape(n.temporary);
+    out += "\nend\n";
+    return out;
+}
+
+std::optional<Note> parseNote(std::string_view text) {
+    Note n;
+    int seen = 0;
+    bool first = true, end = false;
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        if (eol == std::string_view::npos) return std::nullopt;
+        const std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol + 1);
+        if (first) {
+            if (line != kNoteMagic) return std::nullopt;
+            first = false;
+            continue;
+        }
+        if (end) return std::nullopt;
+        const std::size_t space = line.find(' ');
+        const std::string_view key = line.substr(0, space);
+        const std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        if (key == "pid") {
+            if (!parseNumber(value, n.owner.pid)) return std::nullopt;
+            seen |= 1;
+        } else if (key == "boot") {
+            const auto id = unescape(value);
+            if (!id) return std::nullopt;
+            n.owner.bootId = *id;
+            seen |= 2;
+        } else if (key == "started") {
+            if (!parseNumber(value, n.owner.startTicks)) return std::nullopt;
+            seen |= 4;
+        } else if (key == "temporary") {
+            const auto path = unescape(value);
+            if (!path) return std::nullopt;
+            n.temporary = *path;
+            seen |= 8;
+        } else if (key == "end" && space == std::string_view::npos) {
+            end = true;
+        }
+    }
+    if (seen != 15 || !end) return std::nullopt;
+    return n;
+}
+
+// Only what a replacing write makes is ever removed: a hidden ".~NAME.N.tmp"
+// that is a plain file of this user's (never a link, never a folder).
+bool isLeftTemporary(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() < 7 || name.substr(0, 2) != ".~" || !endsWith(name, ".tmp")) return false;
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+std::string Store::noteTemporary(const std::string& token, const Owner& owner, const std::string& temporary) {
+    if (!prepare()) return {};
+    const std::string name = token + "-temporary-" + std::to_string(++noteGeneration_) + std::string(kNoteSuffix);
+    // No flush: the note has to outlive the process, not a power cut (after
+    // one the temporary file is as likely to be lost as the note).
+    const int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return {};
+    const bool ok = writeAll(fd, formatNote(Note{owner, temporary}));
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(path(name).c_str());
+        return {};
+    }
+    return name;
+}
+
+void Store::dropNote(const std::string& noteName) const {
+    if (!noteName.empty()) ::unlink(path(noteName).c_str());
+}
+
+int Store::removeLeftovers() const {
+    int removed = 0;
+    for (const std::string& name : namesIn(folder_)) {
+        if (name.front() == '.' || !endsWith(name, kNoteSuffix)) continue;
+        struct stat st{};
+        if (::lstat(path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::optional<Note> note = parseNote(readSmallFile(path(name), 64 * 1024));
+        if (note && isRunning(note->owner)) continue;  // that save may still be going on
+        if (note && isLeftTemporary(note->temporary) && ::unlink(note->temporary.c_str()) == 0) ++removed;
+        ::unlink(path(name).c_str());
+    }
+    return removed;
 }
 
 // ---- the writer's thread -------------------------------------------------------------------------

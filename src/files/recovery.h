@@ -40,9 +40,34 @@ struct Owner {
 
 // This process.
 Owner currentOwner();
-// Whether the instance still runs: the same boot, its process there and
-// started when the owner's did.
+// Whether the instance still runs: the same boot, its process there, not
+// ended (a process killed but not yet reaped by its parent stays listed as
+// a zombie) and started when the owner's did.
 bool isRunning(const Owner& owner);
+
+// When copies are written: at most a second after the first change that
+// follows a pause, and while changes keep coming at least every three
+// seconds; a burst that ends is copied a second after its last change.
+// Times are milliseconds on any steady clock.
+class CopySchedule {
+public:
+    static constexpr std::int64_t kDelayMs = 1000;
+    static constexpr std::int64_t kLongestDelayMs = 3000;
+
+    // A change at `nowMs`: the time by which the copy is due.
+    std::int64_t changed(std::int64_t nowMs);
+    // The copy was handed over at `nowMs`: nothing is due until the next change.
+    void copied(std::int64_t nowMs);
+    // Nothing is due any more (the list was saved or given up).
+    void cancel() { due_.reset(); }
+    std::optional<std::int64_t> due() const { return due_; }
+
+private:
+    std::optional<std::int64_t> due_;
+    bool afterPause_ = true;  // the first change still waiting followed a pause
+    std::optional<std::int64_t> lastChangeMs_;
+    std::optional<std::int64_t> lastCopyMs_;
+};
 
 // The state of a list's file when the list was last opened from or saved to
 // it: a later save asks before replacing a file that changed since.
@@ -104,11 +129,27 @@ public:
     void remove(const std::string& token, ListKind kind) const;
 
     // The copies of instances that no longer run, oldest change first;
-    // damaged ones with what could be read of them.
+    // damaged ones with what could be read of them. A whole copy equal to
+    // the file it belongs to (a save that ended just after it wrote the
+    // file) holds nothing to restore: it is removed, not found.
     std::vector<FoundCopy> findLost() const;
 
     // Removes a found copy with its record and every other file of its slot.
     void discard(const FoundCopy& found) const;
+
+    // A write that replaces a list file goes through a temporary file beside
+    // it. Before that file is made, a note here names it and its owner, so
+    // that a write killed half-way leaves nothing behind for good: the next
+    // start removes the temporary files of instances that no longer run.
+    // Returns the note's name; empty when it could not be written (the save
+    // goes on without one).
+    std::string noteTemporary(const std::string& token, const Owner& owner, const std::string& temporary);
+    // The temporary file is gone (renamed into place or removed): so is its note.
+    void dropNote(const std::string& noteName) const;
+    // Removes the temporary files that notes of instances no longer running
+    // name, and those notes; every other file stays. Returns how many
+    // temporary files were removed.
+    int removeLeftovers() const;
 
     // Runs between writing a temporary file and renaming it (the tests
     // stop a writer there).
@@ -119,7 +160,8 @@ private:
     std::string path(const std::string& name) const;
 
     std::string folder_;
-    std::uint64_t generation_ = 0;
+    std::uint64_t generation_ = 0;      // the writer's thread
+    std::uint64_t noteGeneration_ = 0;  // the window's thread
 };
 
 // A random name that sets the files of one instance apart from another's.

@@ -1,15 +1,17 @@
 // The program started as a user starts it, a change typed into each list,
-// then left running until a test ends it with SIGKILL:
+// then left running until a test ends it with a signal:
 //
-//   recovery_program_child EXPECTED_DMF EXPECTED_DMA
+//   recovery_program_child EXPECTED_DMF EXPECTED_DMA [late]
 //
 // (run with XDG_DATA_HOME pointing at the test's folder). Once the recovery
 // copies of both lists are on disk it writes what saving the lists would
-// write to the two files and prints "written".
+// write to the two files and prints "written". With "late" it makes one
+// more change first, whose copy is not yet due, and prints "changed".
 #include <QApplication>
 #include <QTest>
 
 #include <cstdio>
+#include <string>
 
 #include "app/application.h"
 #include "app/form1.h"
@@ -25,11 +27,12 @@ void typeInto(QWidget* field, const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
+    const bool late = argc == 4 && std::string(argv[3]) == "late";
     qv::Application windows;
     qv::TForm1& form = *windows.Form1();
     form.show();
-    const std::unique_ptr<qv::RecoveryKeeper> recovery = qv::startRecovery(form);
+    const std::unique_ptr<qv::RecoveryKeeper> recovery = qv::startSession(form, {});
 
     // A criterion with a value, and an alternative, as a user adds them.
     typeInto(form.Edit1, QString::fromUtf8("Цена"));
@@ -41,9 +44,15 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form.Button7, Qt::LeftButton);
 
     recovery->settle();
+    if (late) {
+        typeInto(form.Edit4, QString::fromUtf8("Дача"));
+        QTest::mouseClick(form.Button7, Qt::LeftButton);
+    }
     if (!qv::writeListFile(argv[1], form.project.criteria) || !qv::writeListFile(argv[2], form.project.alternatives))
         return 3;
-    std::puts("written");
+    std::puts(late ? "changed" : "written");
     std::fflush(stdout);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    recovery->keepAndEnd();
+    return status;
 }
