@@ -175,6 +175,26 @@ Owner endedChild() {
     return o;
 }
 
+// A child that has ended and that nobody has reaped yet: still listed, as a
+// zombie, under its process id (reaped when the case is done).
+pid_t zombiePid = 0;
+
+Owner zombieChild() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    for (int i = 0; i < 500; ++i) {
+        const std::string stat = readBytes("/proc/" + std::to_string(child) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0) break;
+        ::usleep(10'000);
+    }
+    zombiePid = child;
+    Owner o = currentOwner();
+    o.pid = child;
+    o.startTicks = 0;  // not known: only whether it still runs decides
+    return o;
+}
+
 Owner parentProcess() {
     Owner o = currentOwner();
     o.pid = ::getppid();
@@ -192,6 +212,7 @@ const OwnerCase kOwnerCases[] = {
     {"this instance", [] { return currentOwner(); }, false},
     {"another running process", parentProcess, false},
     {"an ended process", endedChild, true},
+    {"an ended process not yet reaped", zombieChild, true},
     {"another boot", [] { Owner o = currentOwner(); o.bootId = "00000000-0000-0000-0000-000000000000"; return o; }, true},
     {"a process id used again", reusedProcessId, true},
 };
@@ -201,6 +222,10 @@ TEST_P(RecoveryOwners, OnlyTheCopiesOfInstancesThatNoLongerRunAreFound) {
     const Owner owner = GetParam().owner();
     ASSERT_TRUE(store.save("other", recordOf(ListKind::Alternatives, owner), listBytes()));
     const std::vector<FoundCopy> found = store.findLost();
+    if (zombiePid) {
+        ::waitpid(zombiePid, nullptr, 0);
+        zombiePid = 0;
+    }
     if (!GetParam().offered) {
         EXPECT_TRUE(found.empty());
         return;
@@ -336,5 +361,128 @@ INSTANTIATE_TEST_SUITE_P(Renames, RecoveryKilledWriter, ::testing::Values(1, 2),
                              return info.param == 1 ? std::string("BeforeTheCopysRename")
                                                     : std::string("BeforeTheRecordsRename");
                          });
+
+// ---- when copies are written -------------------------------------------------------------------
+
+// A user's changes at fixed intervals for a while, then quiet: the copies
+// the schedule asks for, on a clock the test turns.
+struct ScheduleCase {
+    const char* name;
+    std::int64_t everyMs;  // between changes
+    std::int64_t forMs;    // how long the changes go on
+};
+
+class RecoverySchedule : public ::testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(RecoverySchedule, ACopyIsNeverOlderThanPromised) {
+    const ScheduleCase& c = GetParam();
+    const std::int64_t start = 50'000;  // long after anything before
+    CopySchedule schedule;
+    std::vector<std::int64_t> changes, copies;
+    for (std::int64_t t = start; t <= start + c.forMs + 5'000; ++t) {
+        if (const auto due = schedule.due(); due && *due <= t) {
+            schedule.copied(t);
+            copies.push_back(t);
+        }
+        if (t <= start + c.forMs && (t - start) % c.everyMs == 0) {
+            changes.push_back(t);
+            schedule.changed(t);
+        }
+    }
+    ASSERT_FALSE(copies.empty());
+    // The first change after the pause is copied within a second.
+    EXPECT_LE(copies.front() - changes.front(), CopySchedule::kDelayMs);
+    // While the changes go on, copies come at least every three seconds.
+    for (std::size_t i = 1; i < copies.size(); ++i)
+        if (copies[i - 1] < changes.back()) EXPECT_LE(copies[i] - copies[i - 1], CopySchedule::kLongestDelayMs) << i;
+    // Every change is in a copy within three seconds, the last within one.
+    for (const std::int64_t change : changes) {
+        const auto copy = std::lower_bound(copies.begin(), copies.end(), change + 1);
+        ASSERT_NE(copy, copies.end()) << change;
+        EXPECT_LE(*copy - change, CopySchedule::kLongestDelayMs) << change;
+    }
+    EXPECT_LE(copies.back() - changes.back(), CopySchedule::kDelayMs);
+    EXPECT_GT(copies.back(), changes.back());
+    // And no more often than needed: at most one copy a second.
+    for (std::size_t i = 1; i < copies.size(); ++i) EXPECT_GE(copies[i] - copies[i - 1], 500) << i;
+}
+
+const ScheduleCase kScheduleCases[] = {
+    {"steady typing every 0.6 s", 600, 10'000},
+    {"fast typing every 0.1 s", 100, 10'000},
+    {"a change every 0.9 s", 900, 8'000},
+    {"a change every 1.5 s", 1'500, 9'000},
+    {"one change", 1'000'000, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bursts, RecoverySchedule, ::testing::ValuesIn(kScheduleCases),
+                         [](const ::testing::TestParamInfo<ScheduleCase>& info) {
+                             return qvtest::paramName(info.param.name, info.index);
+                         });
+
+// ---- what a killed save leaves beside its list ---------------------------------------------------
+
+TEST_F(RecoveryFolder, TheTemporaryFileOfASaveIsNotedWhileItExists) {
+    fs::create_directories(root / "lists");
+    const std::string list = (root / "lists" / "p.dmf").string();
+    Store store(folder.string());
+    std::vector<std::string> noted;
+    qv::TemporaryFileWatch watch;
+    watch.coming = [&](const std::string& temporary) {
+        EXPECT_FALSE(fs::exists(temporary));
+        noted.push_back(store.noteTemporary("me", currentOwner(), temporary));
+        EXPECT_FALSE(noted.back().empty());
+    };
+    watch.gone = [&](const std::string& temporary) {
+        EXPECT_FALSE(fs::exists(temporary));
+        store.dropNote(noted.back());
+    };
+    ASSERT_TRUE(qv::writeFileReplacing(list, "Цена\r\n"_cp, &watch));
+    EXPECT_EQ(noted.size(), 1u);
+    EXPECT_EQ(readBytes(list), "Цена\r\n"_cp);
+    EXPECT_TRUE(names().empty()) << ::testing::PrintToString(names());
+}
+
+TEST_F(RecoveryFolder, TheNextStartRemovesTheTemporaryFilesOfInstancesNoLongerRunningAndNothingElse) {
+    fs::create_directories(root / "lists");
+    const fs::path lost = root / "lists" / ".~p.dmf.123.tmp";
+    const fs::path running = root / "lists" / ".~q.dmf.456.tmp";
+    const fs::path notTemporary = root / "lists" / "r.dmf";
+    const fs::path aFolder = root / "lists" / ".~s.dmf.789.tmp";
+    for (const fs::path& p : {lost, running, notTemporary}) writeBytes(p, "half a list");
+    fs::create_directory(aFolder);
+    Store store(folder.string());
+    EXPECT_FALSE(store.noteTemporary("gone", lostOwner(), lost.string()).empty());
+    EXPECT_FALSE(store.noteTemporary("here", currentOwner(), running.string()).empty());
+    // A note may name only a temporary file of a save: anything else stays.
+    EXPECT_FALSE(store.noteTemporary("gone", lostOwner(), notTemporary.string()).empty());
+    EXPECT_FALSE(store.noteTemporary("gone", lostOwner(), aFolder.string()).empty());
+    writeBytes(folder / "damaged-temporary-1.note", "Quorvane temporary file 1\npid 1\n");
+
+    EXPECT_EQ(store.removeLeftovers(), 1);
+    EXPECT_FALSE(fs::exists(lost));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(notTemporary));
+    EXPECT_TRUE(fs::exists(aFolder));
+    // Only the running instance's note is left; it is no copy to offer.
+    ASSERT_EQ(names().size(), 1u);
+    EXPECT_EQ(names()[0].rfind("here-temporary-", 0), 0u) << names()[0];
+    EXPECT_TRUE(store.findLost().empty());
+}
+
+TEST_F(RecoveryFolder, ACopyEqualToItsFileIsRemovedAndNotOffered) {
+    fs::create_directories(root / "lists");
+    const std::string same = (root / "lists" / "same.dmf").string();
+    const std::string other = (root / "lists" / "other.dma").string();
+    writeBytes(same, listBytes());
+    writeBytes(other, listBytes("Дорого"));
+    Store store(folder.string());
+    ASSERT_TRUE(store.save("lost", recordOf(ListKind::Criteria, lostOwner(), same), listBytes()));
+    ASSERT_TRUE(store.save("lost", recordOf(ListKind::Alternatives, lostOwner(), other), listBytes()));
+    const std::vector<FoundCopy> found = store.findLost();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].record->kind, ListKind::Alternatives);
+    for (const std::string& name : names()) EXPECT_EQ(name.find("lost-criteria"), std::string::npos) << name;
+}
 
 }  // namespace
