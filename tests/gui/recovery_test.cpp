@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -306,7 +310,8 @@ TEST_F(RecoveryOffer, SavingARestoredListOverAFileChangedSinceAsksFirst) {
     save.run([&] { form->N5->trigger(); });
     EXPECT_TRUE(save.complete());
     ASSERT_EQ(save.seen().size(), 2u);
-    EXPECT_EQ(save.seen()[1].textUtf8(), "Файл «p.dmf» уже существует. Заменить его?");
+    EXPECT_EQ(save.seen()[1].textUtf8(),
+              "Файл «p.dmf» изменён другой программой после того, как список был открыт или сохранён. Заменить его?");
     EXPECT_EQ(readBytes(path("p.dmf")), lostCriteria);
     EXPECT_FALSE(unsaved("StatusBar1"));
 }
@@ -449,6 +454,254 @@ TEST_F(RecoveryOffer, TheListsOfAKilledProgramComeBackByteForByte) {
 
     saveWithMenu(form->N5, path("saved.dmf"));
     EXPECT_EQ(readBytes(path("saved.dmf")), expectedCriteria);
+}
+
+// ---- the command line after a crash -------------------------------------------------------------
+
+// Enter in a box: its default button.
+Answer pressEnter() {
+    return [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); };
+}
+
+// Enter in a question a save dialog asked, then the dialog (which stays
+// for another name) cancelled.
+Answer pressEnterThenLeaveTheDialog() {
+    return [](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Return);
+        QTimer::singleShot(50, [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+    };
+}
+
+// The program started with p.dmf on its command line (as a file manager
+// starts it) after a crash that left a copy of p.dmf's list.
+struct CommandLineCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool restored;
+};
+
+class RecoveryCommandLine : public RecoveryOffer, public ::testing::WithParamInterface<CommandLineCase> {
+protected:
+    std::vector<SeenModal> startWith(const QStringList& files, const std::vector<Answer>& answers) {
+        ModalScript script;
+        for (const Answer& a : answers) script.then(a);
+        script.run([&] {
+            keeper = qv::startSession(*form, files);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the files open once the window is up
+        });
+        EXPECT_TRUE(script.complete());
+        return script.seen();
+    }
+};
+
+TEST_P(RecoveryCommandLine, ARestoredListIsNotOpenedOverByItsOwnFile) {
+    leaveLostCopies(endedInstance());
+    const auto seen = startWith({path("p.dmf")}, {pressButton(GetParam().answer)});
+    // The offer alone: no question about saving the restored list.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].objectName.toStdString(), "RecoveryBox");
+    EXPECT_EQ(readBytes(path("p.dmf")), onDisk);
+    EXPECT_EQ(form->criteriaFile, path("p.dmf"));
+    keeper->settle();
+    if (GetParam().restored) {
+        EXPECT_EQ(qv::formatListFile(criteria()), lostCriteria);
+        EXPECT_TRUE(unsaved("StatusBar1"));
+        // Its copy stays until it is saved or given up.
+        auto found = copies();
+        ASSERT_TRUE(found.count(ListKind::Criteria));
+        EXPECT_EQ(found[ListKind::Criteria].bytes, lostCriteria);
+        return;
+    }
+    // Later: the file opens, and the copies wait for the next start.
+    EXPECT_EQ(qv::formatListFile(criteria()), onDisk);
+    EXPECT_FALSE(unsaved("StatusBar1"));
+    EXPECT_EQ(copies().size(), 2u);
+}
+
+const CommandLineCase kCommandLineCases[] = {
+    {"Restore", QMessageBox::Yes, true},
+    {"Later", QMessageBox::Cancel, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecoveryCommandLine, ::testing::ValuesIn(kCommandLineCases),
+                         [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+                             return paramName(info.param.name, info.index);
+                         });
+
+TEST_F(RecoveryCommandLine, AnotherFileOfTheRestoredKindStillOpensWithTheQuestion) {
+    leaveLostCopies(endedInstance());
+    writeBytes(path("other.dmf"), cp("Другой\r\n"));
+    // "Отмена" on the question keeps the restored list.
+    const auto seen = startWith({path("other.dmf")}, {pressButton(QMessageBox::Yes), pressButton(QMessageBox::Cancel)});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].textUtf8(), "В списке критериев имеются несохранённые данные. Сохранить список критериев ?");
+    EXPECT_EQ(qv::formatListFile(criteria()), lostCriteria);
+    EXPECT_TRUE(unsaved("StatusBar1"));
+}
+
+// ---- damaged copies ---------------------------------------------------------------------------
+
+TEST_F(RecoveryOffer, DeleteRemovesADamagedCopyWithTheWholeOnes) {
+    leaveLostCopies(endedInstance());
+    QFile::resize(QDir(folder()).filePath(QString::fromStdString(copies()[ListKind::Criteria].record.copyName)), 7);
+    start({pressButton(QMessageBox::No), pressButton(QMessageBox::Yes)});
+    EXPECT_TRUE(folderNames().empty());
+    keeper.reset();
+    EXPECT_TRUE(start().empty());
+}
+
+TEST_F(RecoveryOffer, ADamagedCopyAloneIsOfferedToOpenItsFolderOrToDelete) {
+    leaveLostCopies(endedInstance());
+    for (const auto& [kind, copy] : copies())
+        QFile::resize(QDir(folder()).filePath(QString::fromStdString(copy.record.copyName)), 7);
+    QStringList opened;
+    const auto openFolder = qv::RecoveryKeeper::openFolder;
+    qv::RecoveryKeeper::openFolder = [&](const QString& f) { opened << f; };
+    const auto seen = start({pressButton(QMessageBox::Yes), pressButton(QMessageBox::No), pressEnter(),
+                             pressButton(QMessageBox::No), pressButton(QMessageBox::Yes)});
+    qv::RecoveryKeeper::openFolder = openFolder;
+    ASSERT_EQ(seen.size(), 5u);
+    QStringList buttons = seen[0].buttons;
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Открыть папку"), QString::fromUtf8("Позже"),
+                                    QString::fromUtf8("Удалить")}));
+    EXPECT_NE(seen[0].textUtf8().rfind(kOffer, 0), 0u) << "nothing here can be restored";
+    EXPECT_NE(seen[0].textUtf8().find("повреждены и не могут быть восстановлены"), std::string::npos);
+    EXPECT_EQ(opened, QStringList{folder()});
+    // After the folder, the question again; Enter on the confirmation keeps the copies.
+    EXPECT_EQ(seen[1].objectName.toStdString(), "RecoveryBox");
+    EXPECT_EQ(seen[2].objectName.toStdString(), "QuestionBox");
+    EXPECT_EQ(seen[3].objectName.toStdString(), "RecoveryBox");
+    EXPECT_TRUE(criteria().empty());
+    EXPECT_TRUE(folderNames().empty());
+}
+
+// ---- owners --------------------------------------------------------------------------------------
+
+TEST_F(RecoveryOffer, TheCopiesOfAKilledProgramNotYetReapedAreOffered) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::kill(child, SIGKILL);
+    for (int i = 0; i < 500; ++i) {
+        const std::string stat = readBytes(QStringLiteral("/proc/%1/stat").arg(child));
+        if (stat.find(") Z ") != std::string::npos) break;
+        QTest::qWait(10);
+    }
+    qv::recovery::Owner zombie = qv::recovery::currentOwner();
+    zombie.pid = child;
+    zombie.startTicks = 0;
+    leaveLostCopies(zombie);
+    const auto seen = start({pressButton(QMessageBox::Cancel)});
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].textUtf8().rfind(kOffer, 0), 0u);
+}
+
+// ---- what killed saves leave -------------------------------------------------------------------
+
+TEST_F(RecoveryOffer, TheNextStartRemovesATemporaryFileALostSaveLeftAndKeepsARunningOnes) {
+    writeBytes(path(".~p.dmf.1.tmp"), cp("Цена\r\n"));
+    writeBytes(path(".~q.dmf.2.tmp"), cp("Срок\r\n"));
+    {
+        qv::recovery::Store store(folderPath());
+        store.noteTemporary("lost", endedInstance(), QFile::encodeName(path(".~p.dmf.1.tmp")).toStdString());
+        store.noteTemporary("running", qv::recovery::currentOwner(), QFile::encodeName(path(".~q.dmf.2.tmp")).toStdString());
+    }
+    EXPECT_TRUE(start().empty());
+    EXPECT_FALSE(QFile::exists(path(".~p.dmf.1.tmp")));
+    EXPECT_TRUE(QFile::exists(path(".~q.dmf.2.tmp")));
+
+    // A save of this instance leaves neither a temporary file nor its note.
+    addCriterionByHand("Цена");
+    saveWithMenu(form->N5, path("c.dmf"));
+    keeper->settle();
+    for (const QString& n : QDir(path("")).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(n.startsWith(QStringLiteral(".~c.dmf"))) << n.toStdString();
+    const QStringList notes = QDir(folder()).entryList({QStringLiteral("*.note")}, QDir::Files);
+    EXPECT_EQ(notes.size(), 1) << notes.join(QStringLiteral(" ")).toStdString();  // the running one's
+}
+
+TEST_F(RecoveryOffer, ACopyEqualToItsSavedFileIsNotOffered) {
+    leaveLostCopies(endedInstance());
+    writeBytes(path("p.dmf"), lostCriteria);  // the save ended just after its rename
+    const auto seen = start({pressButton(QMessageBox::Cancel)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].textUtf8().find("p.dmf"), std::string::npos) << seen[0].textUtf8();
+    EXPECT_NE(seen[0].textUtf8().find("Noname.dma"), std::string::npos);
+    for (const std::string& n : folderNames()) EXPECT_EQ(n.find("lost-criteria"), std::string::npos) << n;
+}
+
+// ---- questions that can lose work ------------------------------------------------------------------
+
+TEST_F(RecoveryOffer, QuestionsThatCanLoseWorkAnswerNoToEnter) {
+    // Deleting the copies.
+    leaveLostCopies(endedInstance());
+    const std::vector<std::string> before = folderNames();
+    start({pressButton(QMessageBox::No), pressEnter(), pressButton(QMessageBox::Cancel)});
+    EXPECT_EQ(folderNames(), before);
+
+    // Replacing another list's file.
+    writeBytes(path("other.dmf"), onDisk);
+    addCriterionByHand("Цена");
+    saveWithMenu(form->N5, path("other.dmf"), {pressEnterThenLeaveTheDialog()});
+    EXPECT_EQ(readBytes(path("other.dmf")), onDisk);
+    EXPECT_TRUE(unsaved("StatusBar1"));
+
+    // Replacing the list's own file that another program changed since it was saved.
+    saveWithMenu(form->N5, path("mine.dmf"));
+    ASSERT_FALSE(unsaved("StatusBar1"));
+    addCriterionByHand("Срок");
+    QTest::qWait(20);  // a later modification time
+    writeBytes(path("mine.dmf"), cp("Чужое\r\n"));
+    ModalScript save;
+    save.then(typeFileName(path("mine.dmf"))).then(pressEnterThenLeaveTheDialog());
+    save.run([&] { form->N5->trigger(); });
+    EXPECT_TRUE(save.complete());
+    ASSERT_EQ(save.seen().size(), 2u);
+    EXPECT_EQ(save.seen()[1].textUtf8(),
+              "Файл «mine.dmf» изменён другой программой после того, как список был открыт или сохранён. Заменить его?");
+    EXPECT_EQ(readBytes(path("mine.dmf")), cp("Чужое\r\n"));
+    // Unchanged since the save: its own file is replaced without a question.
+    saveWithMenu(form->N5, path("other2.dmf"));
+    addCriterionByHand("Цвет");
+    saveWithMenu(form->N5, path("other2.dmf"));
+    EXPECT_FALSE(unsaved("StatusBar1"));
+}
+
+// ---- a polite end --------------------------------------------------------------------------------
+
+// The program ended with SIGTERM a moment after a change whose copy was not
+// yet due: it writes the copy, ends without a question, and the next start
+// offers the lists with that change.
+TEST_F(RecoveryOffer, SigtermAMomentAfterAChangeLeavesTheCopyAndTheNextStartOffersIt) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), {path("expected.dmf"), path("expected.dma"), QStringLiteral("late")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("changed") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("changed")) << said.toStdString();
+    child.terminate();  // SIGTERM
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+
+    const std::string expectedAlternatives = readBytes(path("expected.dma"));
+    ASSERT_NE(expectedAlternatives.find(cp("Дача")), std::string::npos);
+    const auto seen = start({pressButton(QMessageBox::Yes)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].textUtf8().rfind(kOffer, 0), 0u);
+    EXPECT_EQ(qv::formatListFile(criteria()), readBytes(path("expected.dmf")));
+    EXPECT_EQ(qv::formatListFile(alternatives()), expectedAlternatives);
 }
 
 }  // namespace
