@@ -431,6 +431,11 @@ public:
         action.sa_flags = SA_RESTART;
         for (const int signal : {SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
     }
+    // Past the run, the signals end the process as they do any other.
+    ~EndSignals() override {
+        if (!notifier_) return;
+        for (const int signal : {SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+    }
 
 private:
     void ended() {
