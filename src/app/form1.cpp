@@ -50,7 +50,7 @@ QAction* makeSeparator(QMenu* menu, const char* name) {
 // layout of the scrolled content; `outer` takes the status line.
 QVBoxLayout* scrolledPage(QWidget* sheet, QVBoxLayout*& outer) {
     outer = new QVBoxLayout(sheet);
-    outer->setContentsMargins(0, 0, 4, 2);
+    outer->setContentsMargins(0, 0, 4, 0);  // the status line ends the page: no strip below it
     outer->setSpacing(2);
     auto* scroll = new QScrollArea(sheet);
     scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));

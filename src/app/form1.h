@@ -238,6 +238,10 @@ public:
     void RestoreGeometry(const QList<QRect>& availableAreas = {});
     // Remembers size, place and maximised state in the user's settings.
     void SaveGeometry() const;
+    // The least size at which every page shows whole, without a scroll bar:
+    // its controls at their least size, its status line, the tabs and the
+    // menu around them.
+    QSize SizeForWholePages() const;
 
     // ---- criteria list editing (editors/criteria_editor.cpp) -----------------------------------------
     void wireCriteriaEditor();

@@ -7,7 +7,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <cstdlib>
@@ -449,7 +452,7 @@ struct StartScreen {
 
 class StartingGeometry : public BetweenRuns, public ::testing::WithParamInterface<StartScreen> {};
 
-TEST_P(StartingGeometry, IsTheDesignedSizeWhereItFitsNeverLargerThanTheScreenAndCentred) {
+TEST_P(StartingGeometry, ShowsEveryPageWholeWhereItFitsNeverLargerThanTheScreenAndCentred) {
     const StartScreen& s = GetParam();
     const QRect screen(0, 0, static_cast<int>(s.width / s.scale), static_cast<int>(s.height / s.scale));
     restart({screen});
@@ -457,7 +460,7 @@ TEST_P(StartingGeometry, IsTheDesignedSizeWhereItFitsNeverLargerThanTheScreenAnd
     EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                         << frame.height();
     const QSize room = screen.size() - (frame.size() - form->size());
-    const QSize designed(853, 530);
+    const QSize designed = QSize(853, 530).expandedTo(form->SizeForWholePages());
     if (room.expandedTo(designed) == room) {
         EXPECT_EQ(form->size(), designed);
     } else {
@@ -469,6 +472,50 @@ TEST_P(StartingGeometry, IsTheDesignedSizeWhereItFitsNeverLargerThanTheScreenAnd
     // Centred (the frame of a window not yet shown is only estimated).
     EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 8);
     EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 16);
+}
+
+// Every control of every page at the starting size: inside the page's
+// visible area with no scroll bar where the screen has room for the whole
+// page, and never squeezed below its own least size (no text cut) where the
+// page has to scroll.
+TEST_P(StartingGeometry, EveryControlOfEveryPageIsWholeAndInsideTheVisibleArea) {
+    const StartScreen& s = GetParam();
+    const QRect screen(0, 0, static_cast<int>(s.width / s.scale), static_cast<int>(s.height / s.scale));
+    restart({screen});
+    // Whether the screen has room for every page whole.
+    const QSize room = screen.size() - (form->frameGeometry().size() - form->size());
+    const QSize need = QSize(853, 530).expandedTo(form->SizeForWholePages());
+    const bool whole = room.expandedTo(need) == room;
+    if (s.scale == 1.0) EXPECT_TRUE(whole) << "a 1024 x 768 screen shows every page whole";
+    for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3"}) {
+        auto* sheet = form->findChild<QWidget*>(QString::fromLatin1(name));
+        form->PageControl1->SetActivePage(sheet);
+        QCoreApplication::processEvents();
+        auto* scroll = sheet->findChild<QScrollArea*>(QString::fromLatin1(name) + QStringLiteral("Scroll"));
+        ASSERT_NE(scroll, nullptr) << name;
+        if (whole) {
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << name;
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << name;
+        }
+        const QRect visible = scroll->viewport()->rect();
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(form) || w->parentWidget()->inherits("QAbstractScrollArea") ||
+                qobject_cast<QScrollBar*>(w) || w->objectName().isEmpty())
+                continue;
+            const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            if (whole) EXPECT_TRUE(visible.contains(inViewport)) << name << " " << w->objectName().toStdString();
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            const auto* label = qobject_cast<QLabel*>(w);
+            if ((button && !button->text().isEmpty()) || (label && !label->text().isEmpty()))
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name << " " << w->objectName().toStdString();
+        }
+        // The status line spans the page and ends at its foot.
+        for (const char* barName : {"StatusBar1", "StatusBar2"})
+            if (auto* bar = sheet->findChild<qv::StatusBar*>(QString::fromLatin1(barName))) {
+                const QRect r(bar->mapTo(sheet, QPoint(0, 0)), bar->size());
+                EXPECT_EQ(r.bottom(), sheet->rect().bottom()) << name;
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartingGeometry,
@@ -491,7 +538,7 @@ TEST_F(BetweenRuns, TheWindowComesBackWhereItWasLeftWhileAScreenStillShowsIt) {
 
     // The right screen is gone: the place is not used, the designed one is.
     restart({left});
-    EXPECT_EQ(form->size(), QSize(853, 530));
+    EXPECT_EQ(form->size(), QSize(853, 530).expandedTo(form->SizeForWholePages()));
     EXPECT_TRUE(left.contains(form->frameGeometry()));
     closeWindow();
     restart({left, right});

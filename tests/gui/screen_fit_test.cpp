@@ -27,7 +27,7 @@ TEST_F(ScreenFit, MainWindowPagesOnThisScreen) {
     // The geometry of a first start (the suite keeps no settings).
     form->RestoreGeometry();
     QTest::qWait(200);
-    EXPECT_EQ(form->size(), QSize(853, 530).boundedTo(screen.size() - (form->frameGeometry().size() - form->size())));
+    EXPECT_EQ(form->size(), QSize(853, 530).expandedTo(form->SizeForWholePages()).boundedTo(screen.size() - (form->frameGeometry().size() - form->size())));
     const QString tag = QStringLiteral("fit-%1x%2-scale%3")
                             .arg(qRound(form->screen()->size().width() * form->devicePixelRatio()))
                             .arg(qRound(form->screen()->size().height() * form->devicePixelRatio()))
