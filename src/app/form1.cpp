@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_help.h"
+#include "model/valuenode.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -255,6 +256,9 @@ void TForm1::buildAlternativesPage() {
     page->setSpacing(4);
     TreeView2 = new TreeView("TreeView2", project.alternatives, TabSheet2);
     TreeView2->setMinimumHeight(120);
+    TreeView2->IsMarked = [this](const Node* node) {
+        return valuesToFill.count(node) && valueNodeValue(node->text()).empty();
+    };
     page->addWidget(TreeView2, 1);
 
     auto* groups = new QHBoxLayout;

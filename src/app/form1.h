@@ -11,6 +11,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "model/history.h"
 #include "model/project.h"
@@ -209,6 +211,16 @@ public:
     void Button13Click();
     // How many alternatives "Согласовать со списком критериев" would change.
     std::size_t AlternativesOutOfLine() const;
+    // The command's work: true when it changed the list, with the empty
+    // value nodes it added, in list order.
+    bool ReconcileAlternatives(std::vector<Node*>& added);
+    // After the check's offer was taken: the alternatives page with the
+    // values added by it selected and marked, and their count in the
+    // context line. The check comes again on the next turn of the page.
+    void ShowValuesToFill(const std::vector<Node*>& added);
+    // The value nodes still to fill in since the last such offer; a node is
+    // marked while it is one of these and its value is empty.
+    std::unordered_set<const Node*> valuesToFill;
 
     // ---- files from outside, the caption, the keyboard (app/desktop.cpp) ------------------------
     void wireDesktop();

@@ -108,6 +108,7 @@ bool TForm1::openAlternatives(bool nameTheFile) {
                   openFailure("Список альтернатив", name, nameTheFile)))
         return false;
     alternativesFile = name;
+    valuesToFill.clear();
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet2);
     StatusBar2->SetPanelText(1, "");

@@ -57,7 +57,14 @@ void TForm1::PageControl1Change() {
             askQuestion(applicationTitle(),
                         "Альтернатив, значения которых не соответствуют списку критериев: "_cp +
                             intToStr(static_cast<long long>(concerned)) + ".\nСогласовать со списком критериев?"_cp)) {
-            Button13Click();
+            std::vector<Node*> added;
+            const bool changed = ReconcileAlternatives(added);
+            // The values it added are empty: a box for each would say just
+            // that. The user fills them in first; the next turn checks again.
+            if (changed && !added.empty()) {
+                ShowValuesToFill(added);
+                return;
+            }
             outcome = checkProject(project, target);
         }
     }

@@ -12,6 +12,7 @@
 #include "model/layout.h"
 #include "model/valuenode.h"
 #include "platform/boxes.h"
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace qv {
@@ -79,38 +80,51 @@ std::size_t TForm1::AlternativesOutOfLine() const {
     return planReconcile(project, goneNames).size();
 }
 
-void TForm1::Button13Click() {
+bool TForm1::ReconcileAlternatives(std::vector<Node*>& added) {
     std::vector<std::string> goneNames;
     std::vector<Plan> plans = planReconcile(project, goneNames);
     if (plans.empty()) {
         SetContextLine(StatusBar2,
                        "Редактирование списка альтернатив: Значения альтернатив уже согласованы со списком критериев"_cp);
-        return;
+        return false;
     }
     if (!goneNames.empty()) {
         std::string question = "Критериев, значения которых указаны у альтернатив, нет в списке критериев:"_cp;
         for (const std::string& name : goneNames) question += "\n" + name;
         question += "\n\nУдалить эти значения у всех альтернатив?"_cp;
-        if (!askQuestion(applicationTitle(), question)) return;
+        if (!askQuestion(applicationTitle(), question)) return false;
     }
 
     const auto step = editing::command(*this);
     Tree& list = project.alternatives;
-    Node* firstAdded = nullptr;
     list.beginBulk();
     for (Plan& plan : plans) {
-        std::vector<bool> added;
-        for (const auto& row : plan.rows) added.push_back(row.existing == nullptr);
+        std::vector<bool> isNew;
+        for (const auto& row : plan.rows) isNew.push_back(row.existing == nullptr);
         const std::vector<Node*> rows = list.rearrangeChildren(plan.alternative, std::move(plan.rows));
-        for (std::size_t k = 0; k < rows.size() && !firstAdded; ++k)
-            if (added[k]) firstAdded = rows[k];
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (isNew[k]) added.push_back(rows[k]);
     }
     list.endBulk();
     editing::alternativesChanged(*this);
-    if (firstAdded) {
-        list.select(firstAdded);
-        TreeView2->MakeVisible(firstAdded);
-    }
+    return true;
+}
+
+void TForm1::Button13Click() {
+    std::vector<Node*> added;
+    if (!ReconcileAlternatives(added) || added.empty()) return;
+    project.alternatives.select(added.front());
+    TreeView2->MakeVisible(added.front());
+}
+
+void TForm1::ShowValuesToFill(const std::vector<Node*>& added) {
+    PageControl1->SetActivePage(TabSheet2);
+    valuesToFill.clear();
+    valuesToFill.insert(added.begin(), added.end());
+    project.alternatives.select(added.front());
+    TreeView2->MakeVisible(added.front());
+    TreeView2->viewport()->update();
+    SetContextLine(StatusBar2, "Не заполнено значений: "_cp + intToStr(static_cast<long long>(added.size())));
 }
 
 }  // namespace qv

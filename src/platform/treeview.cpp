@@ -1,6 +1,7 @@
 #include "platform/treeview.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHeaderView>
 #include <QFontMetrics>
 #include <QPalette>
@@ -73,6 +74,8 @@ public:
         const Node* node = nodeAt(index);
         if (!node) return {};
         if (role == Qt::DisplayRole) return shownText(node->text());
+        if (role == Qt::BackgroundRole && view_->IsMarked && view_->IsMarked(node))
+            return QColor(255, 236, 179);  // a soft amber, readable under the selection's colour too
         if (role == Qt::EditRole) {
             const std::optional<std::string> name = nameOf(node);
             return name ? QVariant(toQString(*name)) : QVariant();

@@ -27,6 +27,10 @@ public:
     // program, the deletion of the selected node, a new list).
     Handler OnChange;
 
+    // Whether a node is shown marked (a light background): the values still
+    // to fill in, for instance. Asked as the node is drawn.
+    std::function<bool(const Node*)> IsMarked;
+
     Tree& tree() const { return tree_; }
     QModelIndex indexOf(const Node* node) const;
     Node* nodeAt(const QModelIndex& index) const;

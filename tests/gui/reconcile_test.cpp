@@ -59,6 +59,9 @@ protected:
         return seen;
     }
 
+    // An alternative with no value rows at all, as a hand-made list has.
+    void addAlternativeWithoutValues(const char* name) { alternatives().addRoot(cp(name)); }
+
     std::string valuesOf(qv::Node* alternative) const {
         std::string out;
         for (std::size_t k = 0; k < alternative->childCount(); ++k)
@@ -146,6 +149,43 @@ TEST_F(Reconciling, AnAddedCriterionGetsEmptyRowsAndIsCalculableOnceTheyAreFille
     tabTo("TreeView2");
     EXPECT_TRUE(turnToCalculation().empty());
     EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet3);
+}
+
+// Yes to the offer after a criterion was added: no box for each empty value
+// it made; the alternatives page with those values selected and marked and
+// their count, and the check once more on the next turn.
+TEST_F(Reconciling, YesToTheOfferForANewCriterionShowsTheValuesToFillInsteadOfABoxForEach) {
+    qv::Node* lift = addCriterion("Лифт", "10");
+    addValue(lift, "Есть", "100");
+    addValue(lift, "Нет", "0");
+    for (const char* name : {"Вилла", "Изба", "Терем"}) addAlternativeWithoutValues(name);
+    form->history.clear();
+    const std::vector<SeenModal> seen = turnToCalculation();
+    ASSERT_EQ(seen.size(), 1u) << "the offer alone";
+    EXPECT_EQ(seen[0].textUtf8(), "Альтернатив, значения которых не соответствуют списку критериев: 5.\n"
+                                  "Согласовать со списком критериев?");
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
+    // Two new rows of Лифт and three whole new alternatives of four rows each.
+    EXPECT_EQ(contextLine("StatusBar2"), "Не заполнено значений: 14");
+    EXPECT_EQ(alternatives().selected(), home->child(3)) << "the first of them";
+    auto* view = find<qv::TreeView>("TreeView2");
+    auto marked = [&](qv::Node* n) { return view->model()->data(view->indexOf(n), Qt::BackgroundRole).isValid(); };
+    EXPECT_TRUE(marked(home->child(3)));
+    EXPECT_TRUE(marked(cottage->child(3)));
+    EXPECT_FALSE(marked(home->child(0))) << "a value already there";
+    EXPECT_FALSE(marked(home));
+
+    // A value filled in is no longer marked; the check comes on the next turn.
+    clickNode("TreeView2", home->child(3));
+    tabTo("Edit5");
+    arrow(false);
+    EXPECT_FALSE(marked(home->child(3)));
+    EXPECT_TRUE(marked(cottage->child(3)));
+    tabTo("TreeView2");
+    const std::vector<SeenModal> again = turnToCalculation();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0].textUtf8().find("Альтернатив, значения которых"), std::string::npos) << "in line now";
+    EXPECT_NE(again[0].textUtf8().find("Не указано значение"), std::string::npos) << again[0].textUtf8();
 }
 
 TEST_F(Reconciling, NoToTheQuestionChangesNothingAndUndoTakesItAllBack) {
