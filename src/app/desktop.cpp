@@ -37,8 +37,9 @@ std::string nameOf(const QString& path) { return fromQString(QFileInfo(path).fil
 
 // The caption's part for one list: its file's name (with its folder where
 // another open list's file has the same name), "*" while unsaved.
-QString listPart(const QString& file, bool unsaved, const char* noname, bool withFolder) {
-    QString part = file.isEmpty() ? (unsaved ? QString::fromLatin1(noname) : QString()) : QFileInfo(file).fileName();
+QString listPart(const QString& file, bool unsaved, const char* noname, bool withFolder, const QString& example) {
+    QString part = file.isEmpty() ? (!example.isEmpty() ? example : unsaved ? QString::fromLatin1(noname) : QString())
+                                  : QFileInfo(file).fileName();
     if (!part.isEmpty() && unsaved) part += QLatin1Char('*');
     if (!file.isEmpty() && withFolder)
         part += QStringLiteral(" (") + QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QLatin1Char(')');
@@ -107,7 +108,9 @@ void TForm1::wireDesktop() {
 void TForm1::proposeSave(FileDialog* saveDialog) {
     const bool criteria = saveDialog == SaveDialog1;
     const QString& own = criteria ? criteriaFile : alternativesFile;
-    saveDialog->SetFileName(own.isEmpty() ? QString::fromLatin1(criteria ? "Noname.dmf" : "Noname.dma") : own);
+    const QString& example = criteria ? criteriaExample : alternativesExample;
+    const QString noname = example.isEmpty() ? QString::fromLatin1(criteria ? "Noname.dmf" : "Noname.dma") : example;
+    saveDialog->SetFileName(own.isEmpty() ? noname : own);
 }
 
 void TForm1::UpdateCaption() {
@@ -117,9 +120,10 @@ void TForm1::UpdateCaption() {
                            QFileInfo(criteriaFile).fileName() == QFileInfo(alternativesFile).fileName() &&
                            QFileInfo(criteriaFile).absolutePath() != QFileInfo(alternativesFile).absolutePath();
     QStringList parts;
-    const QString criteriaPart = listPart(criteriaFile, !StatusBar1->PanelText(1).empty(), "Noname.dmf", sameNames);
+    const QString criteriaPart =
+        listPart(criteriaFile, !StatusBar1->PanelText(1).empty(), "Noname.dmf", sameNames, criteriaExample);
     const QString alternativesPart =
-        listPart(alternativesFile, !StatusBar2->PanelText(1).empty(), "Noname.dma", sameNames);
+        listPart(alternativesFile, !StatusBar2->PanelText(1).empty(), "Noname.dma", sameNames, alternativesExample);
     if (!criteriaPart.isEmpty()) parts << criteriaPart;
     if (!alternativesPart.isEmpty()) parts << alternativesPart;
     QString caption = QString::fromUtf8("Расчёт проектов принятия решений");

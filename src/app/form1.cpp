@@ -110,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireRenaming();
     wireEditCommands();
     wireDesktop();
+    wireFileCommands();
 }
 
 TForm1::~TForm1() {
@@ -131,9 +132,7 @@ void TForm1::buildMenu() {
     N3->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     N4 = makeSeparator(N1, "N4");
     N5 = makeAction(N1, "N5", "&Сохранить список критериев (*.dmf)");
-    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N6 = makeAction(N1, "N6", "Сохранить список а&льтернатив (*.dma)");
-    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     DecisionReportItem = makeAction(N1, "DecisionReportItem", "Отчёт о &решении…");
     DecisionReportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     N7 = makeSeparator(N1, "N7");

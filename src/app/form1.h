@@ -52,6 +52,10 @@ public:
     QString criteriaFile;
     QString alternativesFile;
     QString reportFile;
+    // A list opened from one of the program's examples has no file of its
+    // own: this name stands in the caption and is proposed for saving it.
+    QString criteriaExample;
+    QString alternativesExample;
 
     // The other windows, created after this one (see Application).
     TForm3* Form3 = nullptr;
@@ -235,6 +239,27 @@ public:
     // confirmed in the open dialog; a failure names the file. True when the
     // list now comes from that file.
     bool OpenListFile(bool asCriteria, const QString& path);
+
+    // ---- new lists, whole decisions, examples, saving in place (app/file_commands.cpp) -----------
+    QAction* NewItem;           // "Создать", Ctrl+N
+    QAction* OpenDecisionItem;  // "Открыть решение…"
+    QMenu* ExamplesMenu;        // "Примеры"
+    QAction* SaveItem;          // "Сохранить", Ctrl+S
+    QAction* SaveAsItem;        // "Сохранить как…", Ctrl+Shift+S
+    FileDialog* OpenDecisionDialog;
+    void wireFileCommands();
+    // Starts new empty lists, after the questions about unsaved changes.
+    void NewClick();
+    // Opens a criteria list and the alternatives list of the same name beside it.
+    void OpenDecisionClick();
+    // Opens both lists of one of the program's examples (`base`: its files'
+    // name in the resources) under the name `title`.
+    bool OpenExample(const QString& base, const QString& title);
+    // Saves the current page's list (both lists on the calculation page) to
+    // its own file; a list without one asks for a name.
+    void SaveClick();
+    // Saves the current page's list under a name asked for.
+    void SaveAsClick();
 
     // ---- recent list files (app/recent_files.cpp) ----------------------------------------------
     QMenu* RecentFiles;  // "Последние файлы"

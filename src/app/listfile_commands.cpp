@@ -93,6 +93,7 @@ bool TForm1::openCriteria(bool nameTheFile) {
                   openFailure("Список критериев", name, nameTheFile)))
         return false;
     criteriaFile = name;
+    criteriaExample.clear();
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet1);
     StatusBar1->SetPanelText(1, "");
@@ -108,6 +109,7 @@ bool TForm1::openAlternatives(bool nameTheFile) {
                   openFailure("Список альтернатив", name, nameTheFile)))
         return false;
     alternativesFile = name;
+    alternativesExample.clear();
     valuesToFill.clear();
     UpdateCaption();  // the mark may have been clear already
     PageControl1->SetActivePage(TabSheet2);
@@ -125,6 +127,7 @@ void TForm1::SaveDMP() {
         return;
     }
     criteriaFile = SaveDialog1->FileName();
+    criteriaExample.clear();
     UpdateCaption();  // the mark may have been clear already
     StatusBar1->SetPanelText(1, "");
     history.markSaved(project.criteria);
@@ -138,6 +141,7 @@ void TForm1::SaveDMA() {
         return;
     }
     alternativesFile = SaveDialog2->FileName();
+    alternativesExample.clear();
     UpdateCaption();  // the mark may have been clear already
     StatusBar2->SetPanelText(1, "");
     history.markSaved(project.alternatives);

@@ -261,11 +261,12 @@ TEST_F(Renaming, SavingWithTheEditorOpenSavesTheTypedNameOrItsRefusal) {
     EXPECT_NE(utf8(readBytes(path("saved.dmf"))).find(padded("Местность") + ";Важн.:30\r\n"), std::string::npos);
     EXPECT_FALSE(unsaved("StatusBar1"));
 
-    // A refused name is reported first, as Enter reports it; the file keeps the name.
+    // A refused name is reported first, as Enter reports it; the file keeps
+    // the name. The list has its file now: Ctrl+S saves there without a dialog.
     e = typeUnconfirmed("TreeView1", price, "Местность");
     ASSERT_NE(e, nullptr);
     ModalScript script;
-    script.then(pressOk()).then(typeFileName(path("saved.dmf")));
+    script.then(pressOk());
     script.run([&] { QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier); });
     ASSERT_TRUE(script.complete());
     EXPECT_EQ(script.seen()[0].textUtf8(),
