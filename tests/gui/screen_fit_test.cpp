@@ -40,6 +40,14 @@ TEST_F(ScreenFit, MainWindowPagesOnThisScreen) {
         EXPECT_LE(form->frameGeometry().height(), screen.height());
         ASSERT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("%1-page%2.png").arg(tag).arg(k + 1))));
     }
+    // An example decision, as a new user first opens one.
+    ASSERT_TRUE(form->OpenExample(QStringLiteral("laptop"), QString::fromUtf8("Покупка ноутбука")));
+    for (int k = 0; k < 2; ++k) {
+        form->PageControl1->SetActivePage(form->findChild<QWidget*>(QString::fromLatin1(pages[k])));
+        QTest::qWait(100);
+        ASSERT_TRUE(
+            form->grab().save(QDir(folder).filePath(QStringLiteral("%1-example-page%2.png").arg(tag).arg(k + 1))));
+    }
 }
 
 QString screenTag(QWidget* w) {
