@@ -88,7 +88,8 @@ int runApplication(int argc, char** argv) {
         QStringList files;
         for (int i = 1; i < argc; ++i) files << QFile::decodeName(argv[i]);
         const std::unique_ptr<RecoveryKeeper> recovery = startSession(*windows.Form1(), files);
-        const int status = QApplication::exec();
+        // A signal during the start-up's questions ends the run there.
+        const int status = endSignalled() ? 0 : QApplication::exec();
         // Ended other than by closing the window (a signal, the session's
         // end): the unsaved lists stay as copies.
         recovery->keepAndEnd();

@@ -410,6 +410,7 @@ namespace {
 // of connected sockets, and the window's thread, woken by the other end,
 // does the work in an event of its own.
 int endSignalSockets[2] = {-1, -1};
+bool endAsked = false;
 
 void onEndSignal(int) {
     const int saved = errno;
@@ -444,6 +445,7 @@ private:
         // The copies first, whatever the program is doing; then every event
         // loop ends, the boxes' too, and no question is asked.
         if (form_.recovery) form_.recovery->keepAndEnd();
+        endAsked = true;
         QCoreApplication::exit(0);
     }
 
@@ -453,9 +455,15 @@ private:
 
 }  // namespace
 
+bool endSignalled() { return endAsked; }
+
 std::unique_ptr<RecoveryKeeper> startSession(TForm1& form, const QStringList& files) {
-    std::unique_ptr<RecoveryKeeper> keeper = startRecovery(form);
+    auto keeper = std::make_unique<RecoveryKeeper>(form, RecoveryKeeper::defaultFolder());
+    form.recovery = keeper.get();
+    // A polite end is heard already while the offer waits for its answer.
     new EndSignals(form, keeper.get());
+    keeper->offerLostWork();
+    if (endAsked) return keeper;
     QStringList toOpen;
     for (const QString& file : files)
         if (!keeper->restoredFrom(file)) toOpen << file;

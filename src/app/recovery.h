@@ -145,4 +145,8 @@ std::unique_ptr<RecoveryKeeper> startRecovery(TForm1& form);
 // restored list stays, unsaved.
 std::unique_ptr<RecoveryKeeper> startSession(TForm1& form, const QStringList& files);
 
+// Whether a signal asked the program to end (also while the start-up's
+// offer was still open, before the event loop ran).
+bool endSignalled();
+
 }  // namespace qv

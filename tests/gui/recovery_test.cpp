@@ -704,5 +704,28 @@ TEST_F(RecoveryOffer, SigtermAMomentAfterAChangeLeavesTheCopyAndTheNextStartOffe
     EXPECT_EQ(qv::formatListFile(alternatives()), expectedAlternatives);
 }
 
+// SIGTERM while the start-up still asks about an interrupted run's work:
+// the program ends at once, and the copies wait for the next start.
+TEST_F(RecoveryOffer, SigtermWhileTheOfferIsOpenEndsTheProgramAndKeepsTheCopies) {
+    leaveLostCopies(endedInstance());
+    const std::vector<std::string> before = folderNames();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), {path("x.dmf"), path("x.dma"), QStringLiteral("offer")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("asking") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("asking")) << said.toStdString();
+    child.terminate();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(folderNames(), before);
+}
+
 }  // namespace
 }  // namespace qvtest
