@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -404,10 +406,11 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 class ChartExport : public ::testing::TestWithParam<ExportCase> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qv_chart_" + std::string(GetParam().name));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        // A folder of its own: several runs of the suite may go on at once.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("qv_chart_" + std::string(GetParam().name) + "_XXXXXX")).string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     QString in(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
@@ -461,8 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChartExportSizes, RefusesAPictureWithoutPixelsOrBeyondTheLimit) {
-    const auto dir = std::filesystem::temp_directory_path() / "qv_chart_sizes";
-    std::filesystem::create_directories(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv_chart_sizes_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     const QString path = QString::fromStdString((dir / "c.png").string());
     for (QSize size : {QSize(0, 100), QSize(100, -1), QSize(qv::kMaxChartSide + 1, 10)}) {
         EXPECT_FALSE(qv::writeChartPng(path, estimatesChart(), size)) << size.width() << "x" << size.height();
