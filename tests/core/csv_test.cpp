@@ -2,6 +2,8 @@
 // the file as a whole and its atomic writing.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -104,10 +106,10 @@ TEST(CsvFile, EveryCp1251CharacterReachesUtf8) {
 class CsvWriting : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qv_csv_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        // A folder of its own: several runs of the suite may go on at once.
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv_csv_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
         table.header = {"Критерий"_cp};
         table.rows.push_back({"Цена"_cp});
     }
