@@ -1,0 +1,27 @@
+// The tool's two commands: the consistency check, and the check followed by
+// the methods and the files asked for. Thin: every result comes from the
+// core functions the calculation page calls, with the page's settings.
+#pragma once
+
+#include "cli/options.h"
+
+namespace qv::cli {
+
+// Exit statuses.
+enum Status {
+    kSuccess = 0,
+    kRefused = 1,  // the check refused the lists, or a method failed
+    kUsage = 2,    // a command line that cannot be carried out
+    kFileError = 3,  // a file that cannot be read or written
+};
+
+// Both take argc and argv for the Qt application the decision report needs.
+int runCheck(const Options& options);
+int runCalculation(const Options& options, int& argc, char** argv);
+
+// Writes a message (UTF-8) with a line end to stderr: the tool's own with
+// "quorvane-cli: " before it.
+void printMessage(const std::string& utf8);
+void printToolMessage(const std::string& utf8);
+
+}  // namespace qv::cli
