@@ -99,6 +99,10 @@ void installInterruptHandler() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+    // A reader of stdout that goes away (`| head`) is seen as a failed
+    // write, not as a signal that would leave the temporary files behind.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 OutputFile::~OutputFile() { discard(); }

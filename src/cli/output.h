@@ -7,8 +7,8 @@
 
 namespace qv::cli {
 
-// Makes SIGINT and SIGTERM remove every temporary output file and end the
-// process at once (status 130 for SIGINT, 143 for SIGTERM).
+// Makes SIGINT, SIGTERM and SIGHUP remove every temporary output file and
+// end the process at once (status 128 + the signal: 130 for SIGINT).
 void installInterruptHandler();
 
 // One output file in the making. Nothing appears under its name until

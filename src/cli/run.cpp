@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -192,7 +193,11 @@ public:
         if (buffer_.size() >= (1u << 20)) flush();
     }
     void flush() {
-        if (!buffer_.empty() && !failed_ && !writeAll(STDOUT_FILENO, buffer_)) failed_ = true;
+        if (!buffer_.empty() && !failed_ && !readerGone_ && !writeAll(STDOUT_FILENO, buffer_)) {
+            // A reader that has read enough (`| head`) ends only the printing.
+            if (errno == EPIPE) readerGone_ = true;
+            else failed_ = true;
+        }
         buffer_.clear();
     }
     bool failed() const { return failed_; }
@@ -200,6 +205,7 @@ public:
 private:
     std::string buffer_;
     bool failed_ = false;
+    bool readerGone_ = false;
 };
 
 // One method's lines: to stdout in UTF-8 when it was asked for, into the
@@ -346,7 +352,8 @@ int runCalculation(const Options& o, int& argc, char** argv) {
     try {
         reportSection(reportOut, utf8, ReportResult::Primary, runPrimary, [&] {
             host.begin("Первичный анализ");
-            MethodOutput out(o.primary ? &printed : nullptr, reportOut, utf8, &primaryText);
+            MethodOutput out(o.primary ? &printed : nullptr, reportOut, utf8,
+                             o.considered != ConsideredChoice::All ? &primaryText : nullptr);
             results.primary = runPrimaryAnalysis(project, o.conversion, host, out);
         });
         if (o.hurwicz || o.linguistic || analysing)

@@ -75,8 +75,9 @@ struct Ran {
 // otherwise). stdout and stderr go to files in `folder`.
 class Process {
 public:
+    // `readerGone`: stdout is a pipe whose reader has closed it already.
     Process(const std::vector<std::string>& arguments, const Folder& folder,
-            const std::map<std::string, std::string>& env = {})
+            const std::map<std::string, std::string>& env = {}, bool readerGone = false)
         : outFile_(folder / ".stdout"), errFile_(folder / ".stderr") {
         std::vector<std::string> args{QUORVANE_CLI};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -92,9 +93,11 @@ public:
         vars.erase("WAYLAND_DISPLAY");
         std::vector<std::string> envStrings;
         for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+        int pipeEnds[2] = {-1, -1};
+        if (readerGone && ::pipe(pipeEnds) == 0) ::close(pipeEnds[0]);
         pid_ = fork();
         if (pid_ == 0) {
-            const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int out = readerGone ? pipeEnds[1] : ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, 1);
             dup2(err, 2);
@@ -106,6 +109,7 @@ public:
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        if (readerGone) ::close(pipeEnds[1]);
     }
     pid_t pid() const { return pid_; }
     bool running() {

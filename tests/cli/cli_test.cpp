@@ -297,6 +297,14 @@ TEST_F(CliTest, DecimalSeparatorComesFromTheLocale) {
     EXPECT_EQ(overridden.out, plain.out);
 }
 
+TEST_F(CliTest, ReaderOfStdoutGoingAwayEndsOnlyThePrinting) {
+    // As `quorvane-cli run ... | head -1` does.
+    const Ran ran = Process({"run", criteria(), alternatives(), "--report=" + (folder / "r.txt")}, folder, {}, true).wait();
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(readFile(folder / "r.txt").find(qv::toCp1251(" МЕТОД ЛИНГВИСТИЧЕСКИХ ВЕКТОРНЫХ ОЦЕНОК")), std::string::npos);
+    for (const std::string& name : folder.names()) EXPECT_NE(name.rfind(".~", 0), 0u) << name;
+}
+
 // ---- JSON ----------------------------------------------------------------------------------
 
 struct JsonCase {
