@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,10 +32,11 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Reading both lists, the check and the three methods, best of `rounds`.
-double inProcess(const std::string& criteriaFile, const std::string& alternativesFile, int rounds) {
+// Reading both lists, the check and the three methods, as the methods
+// benchmark times them.
+double inProcess(const std::string& criteriaFile, const std::string& alternativesFile) {
     double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
+    {
         const auto start = std::chrono::steady_clock::now();
         Project project;
         readListFile(criteriaFile, project.criteria);
@@ -81,6 +84,11 @@ ProcessFigures tool(const std::vector<std::string>& arguments) {
     return f;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -95,30 +103,42 @@ int main() {
         writeListFile(criteriaFile, generated.criteria);
         writeListFile(alternativesFile, generated.alternatives);
     }
-    const int rounds = 3;
-    const double window = inProcess(criteriaFile, alternativesFile, rounds);
-    ProcessFigures best;
-    best.seconds = 1e9;
+    // A child's peak memory counts what it had before it started the tool:
+    // this process stays small while the tool runs.
+    malloc_trim(0);
+    const std::vector<std::string> run = {QUORVANE_CLI, "run", criteriaFile, alternativesFile, "--coefficient=0,3",
+                                          "--importance", "--decimal-separator=,",
+                                          "--json=/tmp/quorvane_cli_bench.json"};
+    std::vector<std::string> withReport = run;
+    withReport.push_back("--report=/tmp/quorvane_cli_bench.txt");
+    // In turn, so that a change of the machine's speed meets both alike.
+    const int rounds = 5;
+    std::vector<double> tools, windows, ratios, reports;
+    double peak = 0, reportPeak = 0;
     for (int round = 0; round < rounds; ++round) {
-        const ProcessFigures f = tool({QUORVANE_CLI, "run", criteriaFile, alternativesFile, "--coefficient=0,3",
-                                       "--importance", "--decimal-separator=,", "--json=/tmp/quorvane_cli_bench.json"});
-        if (f.status != 0) {
-            std::printf("quorvane-cli ended with status %d\n", f.status);
+        const ProcessFigures f = tool(run);
+        const ProcessFigures r = tool(withReport);
+        if (f.status != 0 || r.status != 0) {
+            std::printf("quorvane-cli ended with status %d\n", f.status != 0 ? f.status : r.status);
             return 1;
         }
-        if (f.seconds < best.seconds) best.seconds = f.seconds;
-        if (f.peakMB > best.peakMB) best.peakMB = f.peakMB;
+        const double window = inProcess(criteriaFile, alternativesFile);
+        malloc_trim(0);
+        tools.push_back(f.seconds);
+        reports.push_back(r.seconds);
+        windows.push_back(window);
+        ratios.push_back(f.seconds / window);
+        peak = std::max(peak, f.peakMB);
+        reportPeak = std::max(reportPeak, r.peakMB);
     }
-    const ProcessFigures withReport =
-        tool({QUORVANE_CLI, "run", criteriaFile, alternativesFile, "--coefficient=0,3", "--importance",
-              "--decimal-separator=,", "--json=/tmp/quorvane_cli_bench.json", "--report=/tmp/quorvane_cli_bench.txt"});
-    std::printf("%d x %d, %d threads:\n", alternatives, bench::kCriteria, configuredThreads());
-    std::printf("  reading both lists, the check and the three methods in-process: %.3f s\n", window);
-    std::printf("  quorvane-cli run (three methods, --json): %.3f s = %.2f x, peak %.0f MB resident\n", best.seconds,
-                best.seconds / window, best.peakMB);
-    std::printf("  the same with --report: %.3f s, peak %.0f MB resident\n", withReport.seconds, withReport.peakMB);
-    const bool fast = best.seconds <= 1.5 * window;
-    const bool small = best.peakMB < 300 && withReport.peakMB < 300;
+    std::printf("%d x %d, %d threads, medians of %d rounds:\n", alternatives, bench::kCriteria, configuredThreads(),
+                rounds);
+    std::printf("  reading both lists, the check and the three methods in-process: %.3f s\n", median(windows));
+    std::printf("  quorvane-cli run (three methods, --json): %.3f s, %.2f x the in-process figure; peak %.0f MB\n",
+                median(tools), median(ratios), peak);
+    std::printf("  the same with --report: %.3f s, peak %.0f MB\n", median(reports), reportPeak);
+    const bool fast = median(ratios) <= 1.5;
+    const bool small = peak < 300 && reportPeak < 300;
     std::printf("  %s\n", fast && small ? "within 1.5 x and 300 MB" : "OUTSIDE 1.5 x or 300 MB");
     return fast && small ? 0 : 1;
 }

@@ -292,9 +292,16 @@ void printMessage(const std::string& utf8) {
 
 void printToolMessage(const std::string& utf8) { printMessage("quorvane-cli: " + utf8); }
 
+namespace {
+// The lists live until the process ends: the system takes their memory back
+// at once, where freeing hundreds of thousands of nodes one by one would
+// take a good part of a large run's time.
+Project& lastingProject() { return *new Project; }
+}  // namespace
+
 int runCheck(const Options& o) {
     applySeparator(o);
-    Project project;
+    Project& project = lastingProject();
     if (const int status = readProject(o, project); status != kSuccess) return status;
     return checkPasses(project) ? kSuccess : kRefused;
 }
@@ -309,7 +316,7 @@ int runCalculation(const Options& o, int& argc, char** argv) {
             return kUsage;
         }
     }
-    Project project;
+    Project& project = lastingProject();
     if (const int status = readProject(o, project); status != kSuccess) return status;
     if (!checkPasses(project)) return kRefused;
 
