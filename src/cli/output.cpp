@@ -27,22 +27,26 @@ constexpr int kSlots = 16;
 constexpr std::size_t kNameRoom = 4096;
 struct Slot {
     std::atomic<bool> used{false};
+    bool folder = false;  // an empty folder to remove, after the files
     char name[kNameRoom] = {};
 };
 std::array<Slot, kSlots> slots;
 
 void removeTemporaries(int signal) {
     for (Slot& slot : slots)
-        if (slot.used.load()) ::unlink(slot.name);
+        if (slot.used.load() && !slot.folder) ::unlink(slot.name);
+    for (Slot& slot : slots)
+        if (slot.used.load() && slot.folder) ::rmdir(slot.name);
     _exit(128 + signal);
 }
 
-int takeSlot(const std::string& name) {
+int takeSlot(const std::string& name, bool folder = false) {
     if (name.size() >= kNameRoom) return -1;
     for (int i = 0; i < kSlots; ++i) {
         Slot& slot = slots[static_cast<std::size_t>(i)];
         if (slot.used.load()) continue;
         std::memcpy(slot.name, name.c_str(), name.size() + 1);
+        slot.folder = folder;
         slot.used.store(true);
         return i;
     }
@@ -198,6 +202,47 @@ void OutputFile::discard() {
     temp_.clear();
     freeSlot(slot_);
     slot_ = -1;
+}
+
+OutputFolder::~OutputFolder() {
+    // Only what this run made, and only while nothing is in it.
+    std::error_code ec;
+    for (const std::string& folder : made_)
+        if (std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
+    release();
+}
+
+bool OutputFolder::make(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The missing folders, the deepest first, are the ones to remove again
+    // (an interrupt removes them in this order).
+    for (fs::path p = fs::absolute(path, ec).lexically_normal(); !p.empty() && !fs::exists(p, ec);
+         p = p.parent_path()) {
+        if (p.filename().empty()) {  // "dir/" ends in an empty name
+            if (p == p.parent_path()) break;
+            continue;
+        }
+        made_.push_back(p.string());
+        slots_.push_back(takeSlot(made_.back(), true));
+        if (p == p.parent_path()) break;
+    }
+    fs::create_directories(path, ec);
+    if (!fs::is_directory(path, ec)) {
+        reason_ = reasonOf(ec ? ec.value() : ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+void OutputFolder::keep() {
+    made_.clear();
+    release();
+}
+
+void OutputFolder::release() {
+    for (const int slot : slots_) freeSlot(slot);
+    slots_.clear();
 }
 
 }  // namespace qv::cli

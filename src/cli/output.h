@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::cli {
 
@@ -45,6 +46,27 @@ private:
     int fd_ = -1;
     int error_ = 0;     // errno of the first failed write
     std::string buffer_;  // written out in large pieces: a text comes a line at a time
+    std::string reason_;
+};
+
+// A folder made for the outputs: removed again, when it is still empty,
+// unless keep() is called (also when the run is interrupted).
+class OutputFolder {
+public:
+    OutputFolder() = default;
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    // Makes `path` (and the folders above it) where it is missing; false,
+    // with reason(), when it is not a folder afterwards.
+    bool make(const std::string& path);
+    void keep();
+    const std::string& reason() const { return reason_; }
+
+private:
+    void release();
+    std::vector<std::string> made_;  // the folders made, the deepest first
+    std::vector<int> slots_;
     std::string reason_;
 };
 

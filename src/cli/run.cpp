@@ -326,15 +326,13 @@ int runCalculation(const Options& o, int& argc, char** argv) {
     if (!o.reportFile.empty() && !openOutput(report, o.reportFile)) return kFileError;
     if (!o.jsonFile.empty() && !openOutput(json, o.jsonFile)) return kFileError;
     if (!o.decisionReportFile.empty() && !openOutput(decisionReport, o.decisionReportFile)) return kFileError;
-    if (!o.analysisDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.analysisDir, ec);
-        if (!std::filesystem::is_directory(o.analysisDir, ec)) {
-            printToolMessage("Ошибка. Папка " + fileLabel(o.analysisDir) + " не может быть создана: " +
-                             reasonOf(ec ? ec.value() : ENOTDIR) + ".");
-            return kFileError;
-        }
+    OutputFolder tablesFolder;
+    if (!o.analysisDir.empty() && !tablesFolder.make(o.analysisDir)) {
+        printToolMessage("Ошибка. Папка " + fileLabel(o.analysisDir) + " не может быть создана: " +
+                         tablesFolder.reason() + ".");
+        return kFileError;
     }
+    std::vector<std::unique_ptr<OutputFile>> tables;
     OutputFile* reportOut = report.isOpen() ? &report : nullptr;
     const bool utf8 = o.reportUtf8;
 
@@ -413,27 +411,18 @@ int runCalculation(const Options& o, int& argc, char** argv) {
             content.alternativesFile = QFileInfo(QFile::decodeName(o.alternativesFile.c_str())).absoluteFilePath();
             content.when = QDateTime::currentDateTime();
             host.begin("Анализ устойчивости решения");
-            if (!o.analysisDir.empty() && !content.run.any())
-                content.analysis = analyseDecision(project, settings, primaryText, host);
-            else
-                analyseForDecisionReport(content, settings, primaryText, host);
+            // Some method always runs, so the analysis is always made.
+            analyseForDecisionReport(content, settings, primaryText, host);
             if (!o.analysisDir.empty()) {
                 const std::vector<std::vector<std::string>> context = analysisExportContext(
                     settings, baseName(o.criteriaFile), baseName(o.alternativesFile));
-                std::vector<std::unique_ptr<OutputFile>> files;
                 for (const NamedTable& t : analysisTables(*content.analysis)) {
                     auto file = std::make_unique<OutputFile>();
                     const std::string path = (std::filesystem::path(o.analysisDir) / t.fileName).string();
                     if (!openOutput(*file, path)) return kFileError;
                     file->write(formatCsv(t.table.toCsv(context)));
-                    files.push_back(std::move(file));
+                    tables.push_back(std::move(file));
                 }
-                for (auto& file : files)
-                    if (!file->commit()) {
-                        printToolMessage("Ошибка. Файл " + fileLabel(file->path()) + " не может быть записан: " +
-                                         file->reason() + ".");
-                        return kFileError;
-                    }
             }
             if (decisionReport.isOpen()) {
                 host.begin("Отчёт о решении");
@@ -457,7 +446,9 @@ int runCalculation(const Options& o, int& argc, char** argv) {
     }
     host.finish();
 
-    for (OutputFile* file : {&report, &json, &decisionReport}) {
+    std::vector<OutputFile*> outputs{&report, &json, &decisionReport};
+    for (const auto& table : tables) outputs.push_back(table.get());
+    for (OutputFile* file : outputs) {
         if (!file->isOpen()) continue;
         if (!file->commit()) {
             printToolMessage("Ошибка. Файл " + fileLabel(file->path()) + " не может быть записан: " + file->reason() +
@@ -465,6 +456,7 @@ int runCalculation(const Options& o, int& argc, char** argv) {
             return kFileError;
         }
     }
+    tablesFolder.keep();
     if (printed.failed()) {
         printToolMessage("Ошибка. Тексты методов не могут быть выведены.");
         return kFileError;

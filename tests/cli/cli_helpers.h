@@ -70,9 +70,10 @@ struct Ran {
     std::string err;    // stderr
 };
 
-// Starts the tool; `env` replaces or adds variables (LC_ALL=C by default,
-// so that the decimal point is the regional separator unless a test says
-// otherwise). stdout and stderr go to files in `folder`.
+// Starts the tool in `folder` (relative names land there); `env` replaces
+// or adds variables (LC_ALL=C by default, so that the decimal point is the
+// regional separator unless a test says otherwise). stdout and stderr go to
+// files in `folder`.
 class Process {
 public:
     // `readerGone`: stdout is a pipe whose reader has closed it already.
@@ -95,8 +96,10 @@ public:
         for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
         int pipeEnds[2] = {-1, -1};
         if (readerGone && ::pipe(pipeEnds) == 0) ::close(pipeEnds[0]);
+        const std::string dir = folder.path().string();
         pid_ = fork();
         if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) _exit(126);
             const int out = readerGone ? pipeEnds[1] : ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, 1);

@@ -133,6 +133,7 @@ TEST_P(CliStatus, EndsWithItsStatusAndSaysWhy) {
     if (c.status != 0) {
         EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
         EXPECT_FALSE(std::filesystem::exists(folder / "out.json"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "tables"));
     }
     for (const std::string& name : folder.names()) EXPECT_NE(name.rfind(".~", 0), 0u) << name;
 }
@@ -173,7 +174,9 @@ const StatusCase kStatusCases[] = {
     {"run refuses", Files::Unfitting, {"run", "C", "A", "--json=out.json", "--report=out.txt"}, 1,
      "Значение критерия не является допустимым."},
     {"failed method", Files::BadImportance,
-     {"run", "C", "A", "--coefficient=0.5", "--importance", "--json=out.json", "--report=out.txt"}, 1,
+     {"run", "C", "A", "--coefficient=0.5", "--importance", "--json=out.json", "--report=out.txt",
+      "--analysis=tables/new"},
+     1,
      "'ab' is not a valid integer value."},
 };
 
@@ -485,8 +488,8 @@ TEST_F(CliTest, InterruptInTheMiddleOfALargeRunLeavesNoOutputFile) {
     }
     writeProject(b.project, folder);
     writeFile(folder / "r.json", "earlier");
-    Process process({"run", criteria(), alternatives(), "--coefficient=0.5", "--report=" + (folder / "r.txt"),
-                     "--json=" + (folder / "r.json")},
+    Process process({"run", criteria(), alternatives(), "--coefficient=0.5", "--report=r.txt", "--json=r.json",
+                     "--analysis=new/tables"},
                     folder);
     // Wait until the run has made its temporary files, then interrupt it.
     bool seen = false;
