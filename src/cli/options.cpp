@@ -220,8 +220,8 @@ std::string helpText() {
                               или utf-8
       --decision-report=ФАЙЛ  отчёт о решении: ФАЙЛ.pdf или ФАЙЛ.odt
       --analysis=ПАПКА        таблицы анализа устойчивости решения (CSV)
-      --json=ФАЙЛ             результаты в формате JSON (схема 1,
-                              docs/cli-json-schema.json)
+      --json=ФАЙЛ             результаты в формате JSON (схема 1:
+                              /usr/share/doc/quorvane/cli-json-schema.json)
 
 Общие параметры:
       --decimal-separator=ЗНАК  десятичный разделитель чисел: «,» или «.»;

@@ -14,7 +14,7 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail=0
-for f in bin/quorvane bin/quorvane-cli \
+for f in bin/quorvane bin/quorvane-cli share/doc/quorvane/cli-json-schema.json \
          share/applications/quorvane.desktop \
          share/metainfo/io.github.quorvane.Quorvane.metainfo.xml \
          share/mime/packages/quorvane.xml \
