@@ -400,6 +400,11 @@ int runCalculation(const Options& o, int& argc, char** argv) {
             // application; no display is needed.
             if (!o.decisionReportFile.empty() && !QGuiApplication::instance()) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+                // Qt's notes on its surroundings (no runtime folder, no
+                // display) are not the tool's to print; its faults are.
+                qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                    if (type == QtCriticalMsg || type == QtFatalMsg) printMessage(message.toStdString());
+                });
                 new QGuiApplication(argc, argv);  // lives until the process ends
             }
             DecisionReportContent content;

@@ -447,6 +447,7 @@ TEST_F(CliTest, DecisionReportPdfNamesTheOptimalAlternativesWithoutADisplay) {
     const Ran ran = run({"--coefficient=0.3", "--decision-report=" + (folder / "Решение.pdf"), "--json=" + (folder / "r.json")},
                         {{"QT_QPA_PLATFORM", ""}});
     ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
     const std::string head = readFile(folder / "Решение.pdf").substr(0, 5);
     EXPECT_EQ(head, "%PDF-");
     const std::string text = pdfText(folder / "Решение.pdf");
