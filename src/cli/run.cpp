@@ -53,8 +53,8 @@ std::string oneLine(const std::string& cp1251) {
 
 // ---- progress -------------------------------------------------------------------------
 
-// Progress on stderr while a step takes longer than a moment, and only when
-// stderr is a terminal; nothing else of a method reaches the outside.
+// Progress on stderr once the work has taken longer than a moment, and only
+// when stderr is a terminal; nothing else of a method reaches the outside.
 class TerminalHost : public MethodHost {
 public:
     explicit TerminalHost(bool shown) : shown_(shown) {}
@@ -64,7 +64,6 @@ public:
     void begin(const char* step) {
         finish();
         step_ = step;
-        start_ = Clock::now();
         maximum_ = 0;
         position_ = 0;
     }
@@ -80,6 +79,12 @@ public:
     }
     void progressStep() override {
         ++position_;
+        draw();
+    }
+    // For work that counts its own steps (the pages of a report).
+    void progressAt(int done, int total) {
+        maximum_ = total;
+        position_ = done;
         draw();
     }
     void processEvents() override {}
@@ -308,6 +313,8 @@ int runCheck(const Options& o) {
 
 int runCalculation(const Options& o, int& argc, char** argv) {
     applySeparator(o);
+    // The moment the work started: reading the lists counts too.
+    TerminalHost host(::isatty(STDERR_FILENO) == 1);
     std::optional<double> coefficient;
     if (!o.coefficient.empty()) {
         coefficient = coefficientOf(o.coefficient);
@@ -342,7 +349,6 @@ int runCalculation(const Options& o, int& argc, char** argv) {
     const bool needSets = o.considered != ConsideredChoice::All && (o.hurwicz || o.linguistic || analysing);
     const bool runPrimary = o.primary || needSets;
 
-    TerminalHost host(::isatty(STDERR_FILENO) == 1);
     Printed printed;
     if (reportOut) {
         ReportContent head;
@@ -433,8 +439,11 @@ int runCalculation(const Options& o, int& argc, char** argv) {
                 host.begin("Отчёт о решении");
                 const std::unique_ptr<QTextDocument> document = buildDecisionReport(
                     content, o.decisionReportOdt ? ChartForm::Picture : ChartForm::Drawing, &host);
-                const QByteArray bytes = o.decisionReportOdt ? decisionOdtBytes(*document)
-                                                             : decisionPdfBytes(*document);
+                host.begin("Отчёт о решении: страницы");
+                const QByteArray bytes =
+                    o.decisionReportOdt
+                        ? decisionOdtBytes(*document)
+                        : decisionPdfBytes(*document, [&host](int done, int total) { host.progressAt(done, total); });
                 if (bytes.isEmpty()) {
                     printToolMessage("Ошибка. Отчёт о решении не может быть составлен.");
                     return kFileError;

@@ -3,6 +3,8 @@
 // decision report, the analysis tables) and what Ctrl+C leaves behind.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+
 #include <csignal>
 #include <thread>
 
@@ -474,6 +476,45 @@ TEST_F(CliTest, DecisionReportOdtAndAnalysisTables) {
     EXPECT_EQ(summary.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(summary.find("Список критериев;criteria.dmf\r\n"), std::string::npos) << summary.substr(0, 300);
     EXPECT_NE(summary.find("Вторая"), std::string::npos);
+}
+
+// ---- progress ---------------------------------------------------------------------------
+
+// stderr a terminal: once the work takes more than a moment, the progress
+// line shows on it and is cleared at the end. (Where stderr is a file, every
+// case above finds it empty.)
+TEST_F(CliTest, ProgressShowsOnATerminalOnly) {
+    ProjectBuilder b;
+    for (int c = 0; c < 20; ++c) b.continuous("К" + std::to_string(c + 1), 50 + c, "x");
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<std::string> values;
+        for (int c = 0; c < 20; ++c) values.push_back(std::to_string((k * 31 + c * 17) % 101));
+        b.alternative("А" + std::to_string(k + 1), values);
+    }
+    writeProject(b.project, folder);
+    const std::string command = std::string(QUORVANE_CLI) + " run '" + criteria() + "' '" + alternatives() +
+                                "' --coefficient=0.5 --importance --decision-report='" + (folder / "r.pdf") + "' >/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("LC_ALL", "C", 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string terminal;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500))
+        GTEST_SKIP() << "the run was over before any progress was due";
+    EXPECT_NE(terminal.find("%\033[K"), std::string::npos) << terminal;
+    // The last thing on the terminal is the cleared progress line.
+    EXPECT_EQ(terminal.substr(terminal.size() >= 4 ? terminal.size() - 4 : 0), "\r\033[K") << terminal;
 }
 
 // ---- Ctrl+C ----------------------------------------------------------------------------------
