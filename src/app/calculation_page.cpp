@@ -75,7 +75,8 @@ void TForm1::wireCalculationPage() {
 void TForm1::Button10Click() {
     const Conversion conversion = conversionOf(*this);
     const bool completed = runIntoWindow(CalcBox, Form3, [&](MethodHost& host, std::vector<std::string>& lines) {
-        runPrimaryAnalysis(project, conversion, host, lines);
+        LinesInto into(lines);
+        runPrimaryAnalysis(project, conversion, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");
@@ -98,7 +99,8 @@ void TForm1::Button11Click() {
     settings.useImportance = CheckBox1->isChecked();
     const bool completed = runIntoWindow(CalcBox, Form4, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, settings.choice, Form3->Memo1->Lines());
-        runHurwicz(project, settings, considered, host, lines);
+        LinesInto into(lines);
+        runHurwicz(project, settings, considered, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");
@@ -113,7 +115,8 @@ void TForm1::Button12Click() {
     const ConsideredChoice choice = considerationOf(*this);
     const bool completed = runIntoWindow(CalcBox, Form6, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, choice, Form3->Memo1->Lines());
-        runLinguistic(project, conversion, choice, considered, host, lines);
+        LinesInto into(lines);
+        runLinguistic(project, conversion, choice, considered, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");

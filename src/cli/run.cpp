@@ -1,5 +1,4 @@
-// The tool's two commands: the consistency check, and the check followed by
-// the methods and the files asked for. Thin: every result comes from the
+// The tool's two commands, check and run: thin, every result comes from the
 // core functions the calculation page calls, with the page's settings.
 #include "cli/run.h"
 
