@@ -27,6 +27,9 @@ constexpr int kSlots = 16;
 constexpr std::size_t kNameRoom = 4096;
 struct Slot {
     std::atomic<bool> used{false};
+    // Set once the file or folder exists and is this run's own: a name
+    // taken by someone else (the exclusive create failed) is never removed.
+    std::atomic<bool> made{false};
     bool folder = false;  // an empty folder to remove, after the files
     char name[kNameRoom] = {};
 };
@@ -34,9 +37,9 @@ std::array<Slot, kSlots> slots;
 
 void removeTemporaries(int signal) {
     for (Slot& slot : slots)
-        if (slot.used.load() && !slot.folder) ::unlink(slot.name);
+        if (slot.used.load() && slot.made.load() && !slot.folder) ::unlink(slot.name);
     for (Slot& slot : slots)
-        if (slot.used.load() && slot.folder) ::rmdir(slot.name);
+        if (slot.used.load() && slot.made.load() && slot.folder) ::rmdir(slot.name);
     _exit(128 + signal);
 }
 
@@ -47,10 +50,15 @@ int takeSlot(const std::string& name, bool folder = false) {
         if (slot.used.load()) continue;
         std::memcpy(slot.name, name.c_str(), name.size() + 1);
         slot.folder = folder;
+        slot.made.store(false);
         slot.used.store(true);
         return i;
     }
     return -1;
+}
+
+void markMade(int i) {
+    if (i >= 0) slots[static_cast<std::size_t>(i)].made.store(true);
 }
 
 void freeSlot(int i) {
@@ -134,11 +142,14 @@ bool OutputFile::open(const std::string& path) {
     const std::string base = ".~" + real.filename().string().substr(0, 200) + ".";
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
         temp_ = (dir / (base + std::to_string(random()) + ".tmp")).string();
-        // Registered before it exists: an interrupt between the two removes
-        // nothing that is not there.
+        // Named for the interrupt handler before it exists, marked as made
+        // right after.
         slot_ = takeSlot(temp_);
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) break;
+        if (fd_ >= 0) {
+            markMade(slot_);
+            break;
+        }
         const int error = errno;
         freeSlot(slot_);
         slot_ = -1;
@@ -228,6 +239,8 @@ bool OutputFolder::make(const std::string& path) {
         if (p == p.parent_path()) break;
     }
     fs::create_directories(path, ec);
+    for (std::size_t i = 0; i < made_.size(); ++i)
+        if (fs::is_directory(made_[i], ec)) markMade(slots_[i]);
     if (!fs::is_directory(path, ec)) {
         reason_ = reasonOf(ec ? ec.value() : ENOTDIR);
         return false;
