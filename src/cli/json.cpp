@@ -2,9 +2,11 @@
 // docs/cli-json-schema.json. Names in UTF-8, numbers to their last bit.
 #include "cli/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "runtime/numbers.h"
 #include "runtime/text.h"
 
 namespace qv::cli {
@@ -40,7 +42,7 @@ public:
         text += '[';
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i) text += ", ";
-            text += std::to_string(values[i]);
+            text += intToStr(values[i]);
         }
         text += ']';
     }
@@ -65,7 +67,7 @@ void alternativeHead(Json& j, const Project& project, int ordinal) {
     j.element();
     j.open('{');
     j.key("ordinal");
-    j.raw(std::to_string(ordinal));
+    j.raw(intToStr(ordinal));
     j.key("name");
     j.raw(nameOf(project, ordinal));
 }
@@ -222,7 +224,7 @@ std::string resultsJson(const Project& project, const Options& o, char decimalSe
     Json j;
     j.open('{');
     j.key("schema");
-    j.raw(std::to_string(kJsonSchema));
+    j.raw(intToStr(kJsonSchema));
     j.key("settings");
     j.open('{');
     j.key("criteria_file");
@@ -250,9 +252,9 @@ std::string resultsJson(const Project& project, const Options& o, char decimalSe
     j.raw(jsonString(std::string(1, decimalSeparator)));
     j.close('}');
     j.key("alternatives_count");
-    j.raw(std::to_string(project.AlternativesCount()));
+    j.raw(intToStr(project.AlternativesCount()));
     j.key("criteria_count");
-    j.raw(std::to_string(project.CriteriaCount()));
+    j.raw(intToStr(project.CriteriaCount()));
     j.key("considered");
     j.integers(results.considered);
     j.key("methods");
