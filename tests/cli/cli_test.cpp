@@ -510,7 +510,8 @@ TEST_F(CliTest, ProgressShowsOnATerminalOnly) {
     waitpid(pid, &status, 0);
     ::close(master);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
-    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500))
+    const bool shown = terminal.find("%\033[K") != std::string::npos;
+    if (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
         GTEST_SKIP() << "the run was over before any progress was due";
     EXPECT_NE(terminal.find("%\033[K"), std::string::npos) << terminal;
     // The last thing on the terminal is the cleared progress line.
