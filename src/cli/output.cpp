@@ -145,7 +145,8 @@ bool OutputFile::open(const std::string& path) {
         // Named for the interrupt handler before it exists, marked as made
         // right after.
         slot_ = takeSlot(temp_);
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Readable too: a part written ahead may be copied into another file.
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             markMade(slot_);
             break;
@@ -180,6 +181,29 @@ void OutputFile::write(std::string_view bytes) {
         return;
     }
     buffer_.append(bytes);
+}
+
+void OutputFile::writeFrom(OutputFile& other) {
+    other.flush();
+    if (other.error_ != 0 && error_ == 0) error_ = other.error_;
+    if (other.fd_ < 0 || other.temp_.empty()) {
+        if (error_ == 0) error_ = EIO;
+        return;
+    }
+    flush();
+    std::string piece(kBufferSize, '\0');
+    for (off_t at = 0; error_ == 0;) {
+        const ssize_t n = ::pread(other.fd_, piece.data(), piece.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        if (n == 0) break;
+        if (fd_ >= 0 && !writeAll(fd_, std::string_view(piece.data(), static_cast<std::size_t>(n))))
+            error_ = errno != 0 ? errno : EIO;
+        at += n;
+    }
 }
 
 void OutputFile::flush() {

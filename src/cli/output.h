@@ -29,6 +29,11 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // Appends `bytes`; a failure is remembered and reported by commit().
     void write(std::string_view bytes);
+    // Whether the bytes go straight into a device or a pipe (no temporary
+    // file, nothing to read back).
+    bool direct() const { return isOpen() && temp_.empty(); }
+    // Appends everything written to `other` so far (which is not direct).
+    void writeFrom(OutputFile& other);
     // Makes the file complete under its name; false (with reason()) when it
     // could not be written.
     bool commit();

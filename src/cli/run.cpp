@@ -339,8 +339,21 @@ int runCalculation(const Options& o, int& argc, char** argv) {
         return kFileError;
     }
     std::vector<std::unique_ptr<OutputFile>> tables;
-    OutputFile* reportOut = report.isOpen() ? &report : nullptr;
+    // The report's date and time are those of its saving, after the runs,
+    // and its lists come before the results: the results go to a file of
+    // their own as the methods make them, and the report is put together at
+    // the end (only a device or a pipe takes it in one pass, dated now).
+    OutputFile reportResults;
+    if (report.isOpen() && !report.direct() && !openOutput(reportResults, o.reportFile)) return kFileError;
+    OutputFile* reportOut = report.direct() ? &report : reportResults.isOpen() ? &reportResults : nullptr;
     const bool utf8 = o.reportUtf8;
+    const auto writeReportHead = [&] {
+        ReportContent head;
+        head.criteria = &project.criteria;
+        head.alternatives = &project.alternatives;
+        stampReport(head, QDateTime::currentDateTime());
+        for (const std::string& line : reportHeadLines(head)) writeReportLine(report, utf8, line);
+    };
 
     const bool analysing = !o.analysisDir.empty() || !o.decisionReportFile.empty();
     // The sets of the primary analysis are read back from its text, as the
@@ -349,13 +362,7 @@ int runCalculation(const Options& o, int& argc, char** argv) {
     const bool runPrimary = o.primary || needSets;
 
     Printed printed;
-    if (reportOut) {
-        ReportContent head;
-        head.criteria = &project.criteria;
-        head.alternatives = &project.alternatives;
-        stampReport(head, QDateTime::currentDateTime());
-        for (const std::string& line : reportHeadLines(head)) writeReportLine(report, utf8, line);
-    }
+    if (report.direct()) writeReportHead();
 
     RunResults results;
     std::vector<std::string> primaryText;
@@ -458,6 +465,10 @@ int runCalculation(const Options& o, int& argc, char** argv) {
         return kRefused;
     }
     host.finish();
+    if (reportResults.isOpen()) {
+        writeReportHead();
+        report.writeFrom(reportResults);
+    }
 
     std::vector<OutputFile*> outputs{&report, &json, &decisionReport};
     for (const auto& table : tables) outputs.push_back(table.get());

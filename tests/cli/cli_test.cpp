@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <thread>
@@ -267,6 +268,19 @@ TEST_F(CliTest, PrintsTheAskedTextsInOrderAndTheReportHoldsThemAll) {
         content.linguisticText = e.linguistic;
         EXPECT_EQ(maskDateLine(readFile(folder / "r.txt")), maskDateLine(qv::reportBytes(qv::reportLines(content))));
     }
+}
+
+TEST_F(CliTest, ReportIntoAPipeIsTheSameReport) {
+    const Ran toFile = run({"--coefficient=0.5", "--report=" + (folder / "r.txt")});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = readFile(folder / "pipe"); });
+    const Ran toPipe = run({"--coefficient=0.5", "--report=" + (folder / "pipe")});
+    reader.join();
+    ASSERT_EQ(toPipe.status, 0) << toPipe.err;
+    EXPECT_TRUE(maskDateLine(piped) == maskDateLine(readFile(folder / "r.txt")));
+    EXPECT_NE(piped.find(qv::toCp1251(" МЕТОД ГУРВИЦА\r\n")), std::string::npos);
 }
 
 TEST_F(CliTest, PrimaryRunOnlyForItsSetsIsNotPrintedButReported) {
