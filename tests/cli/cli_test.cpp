@@ -17,6 +17,7 @@
 #include "../core/param_name.h"
 #include "files/report.h"
 #include "json_check.h"
+#include "printed_text.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -38,20 +39,6 @@ struct ColourPrice : ProjectBuilder {
             .alternative("Третья", {"Белый", "10"});
     }
 };
-
-std::string utf8Text(const Lines& lines) {
-    std::string out;
-    for (const auto& l : lines) out += qv::toUtf8(l) + "\n";
-    return out;
-}
-
-std::string maskDateLine(const std::string& bytes) {
-    const std::string title = qv::toCp1251("Текущии дата и время:\r\n");
-    const auto at = bytes.find(title);
-    if (at == std::string::npos) return bytes;
-    const auto start = at + title.size();
-    return bytes.substr(0, start) + "<date>" + bytes.substr(bytes.find("\r\n", start));
-}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -256,7 +243,7 @@ TEST_F(CliTest, PrintsTheAskedTextsInOrderAndTheReportHoldsThemAll) {
                              "--decimal-separator=" + sep, "--report=" + (folder / "r.txt")});
         ASSERT_EQ(ran.status, 0) << ran.err;
         EXPECT_EQ(ran.err, "");
-        EXPECT_EQ(ran.out, utf8Text(e.primary) + utf8Text(e.hurwicz) + utf8Text(e.linguistic));
+        EXPECT_EQ(ran.out, printedText(e.primary) + printedText(e.hurwicz) + printedText(e.linguistic));
         qv::ReportContent content;
         const ColourPrice built;
         const qv::Project& project = built.project;
@@ -266,7 +253,7 @@ TEST_F(CliTest, PrintsTheAskedTextsInOrderAndTheReportHoldsThemAll) {
         content.primaryText = e.primary;
         content.hurwiczText = e.hurwicz;
         content.linguisticText = e.linguistic;
-        EXPECT_EQ(maskDateLine(readFile(folder / "r.txt")), maskDateLine(qv::reportBytes(qv::reportLines(content))));
+        EXPECT_EQ(withoutDateLine(readFile(folder / "r.txt")), withoutDateLine(qv::reportBytes(qv::reportLines(content))));
     }
 }
 
@@ -279,7 +266,7 @@ TEST_F(CliTest, ReportIntoAPipeIsTheSameReport) {
     const Ran toPipe = run({"--coefficient=0.5", "--report=" + (folder / "pipe")});
     reader.join();
     ASSERT_EQ(toPipe.status, 0) << toPipe.err;
-    EXPECT_TRUE(maskDateLine(piped) == maskDateLine(readFile(folder / "r.txt")));
+    EXPECT_TRUE(withoutDateLine(piped) == withoutDateLine(readFile(folder / "r.txt")));
     EXPECT_NE(piped.find(qv::toCp1251(" МЕТОД ГУРВИЦА\r\n")), std::string::npos);
 }
 
@@ -290,7 +277,7 @@ TEST_F(CliTest, PrimaryRunOnlyForItsSetsIsNotPrintedButReported) {
     const Ran ran = run({"--methods=linguistic", "--considered=pareto-average", "--report=" + (folder / "r.txt"),
                          "--encoding=utf-8"});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(ran.out, utf8Text(e.linguistic));
+    EXPECT_EQ(ran.out, printedText(e.linguistic));
     qv::ReportContent content;
     const ColourPrice built;
     const qv::Project& project = built.project;
@@ -301,7 +288,7 @@ TEST_F(CliTest, PrimaryRunOnlyForItsSetsIsNotPrintedButReported) {
     content.linguisticText = e.linguistic;
     const std::string utf8 = readFile(folder / "r.txt");
     EXPECT_EQ(qv::toUtf8(qv::toCp1251(utf8)), utf8);  // UTF-8 throughout
-    EXPECT_TRUE(maskDateLine(qv::toCp1251(utf8)) == maskDateLine(qv::reportBytes(qv::reportLines(content))));
+    EXPECT_TRUE(withoutDateLine(qv::toCp1251(utf8)) == withoutDateLine(qv::reportBytes(qv::reportLines(content))));
 }
 
 TEST_F(CliTest, DecimalSeparatorComesFromTheLocale) {

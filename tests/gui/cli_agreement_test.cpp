@@ -15,6 +15,7 @@
 #include "analysis/commonscale.h"
 #include "colour_price_fixture.h"
 #include "files/listfile.h"
+#include "../cli/printed_text.h"
 
 namespace qvtest {
 namespace {
@@ -85,20 +86,6 @@ protected:
     std::string file(const char* name) const { return QFile::encodeName(path(QString::fromUtf8(name))).toStdString(); }
 };
 
-std::string utf8Text(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += qv::toUtf8(l) + "\n";
-    return out;
-}
-
-std::string withoutDateLine(const std::string& bytes) {
-    const std::string title = qv::toCp1251("Текущии дата и время:\r\n");
-    const auto at = bytes.find(title);
-    if (at == std::string::npos) return bytes;
-    const auto start = at + title.size();
-    return bytes.substr(0, start) + "<date>" + bytes.substr(bytes.find("\r\n", start));
-}
-
 TEST_P(CliAgreement, ToolWritesWhatTheWindowShowsAndSaves) {
     const auto& [c, separator] = GetParam();
     qv::setDecimalSeparator(separator);
@@ -133,9 +120,9 @@ TEST_P(CliAgreement, ToolWritesWhatTheWindowShowsAndSaves) {
     clickAndClose(form->Button12);
     clickAndClose(form->Button9, typeFileName(path(QStringLiteral("window.txt"))));
 
-    std::string shown = utf8Text(application().Form3()->Memo1->Lines());
-    if (c.coefficient) shown += utf8Text(application().Form4()->Memo1->Lines());
-    shown += utf8Text(application().Form6()->Memo1->Lines());
+    std::string shown = printedText(application().Form3()->Memo1->Lines());
+    if (c.coefficient) shown += printedText(application().Form4()->Memo1->Lines());
+    shown += printedText(application().Form6()->Memo1->Lines());
 
     const char* conversions[] = {"minmax", "max", "hundred"};
     const char* choices[] = {"all", "pareto", "pareto-average"};
