@@ -82,6 +82,25 @@ void optimalList(Json& j, const Project& project, const std::vector<int>& ordina
     j.close(']');
 }
 
+// "alternatives": one object per alternative k < count, its ordinal and
+// name first, then what `members(k)` writes.
+template <typename OrdinalOf, typename Members>
+void alternativesArray(Json& j, const Project& project, std::size_t count, OrdinalOf&& ordinalOf, Members&& members) {
+    j.key("alternatives");
+    j.open('[');
+    for (std::size_t k = 0; k < count; ++k) {
+        alternativeHead(j, project, ordinalOf(k));
+        members(k);
+        j.close('}');
+    }
+    j.close(']');
+}
+
+void number(Json& j, const char* key, double value) {
+    j.key(key);
+    j.raw(jsonNumber(value));
+}
+
 bool contains(const std::vector<int>& sorted, int value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
@@ -93,20 +112,14 @@ void primaryObject(Json& j, const Project& project, const PrimaryResult& r) {
     j.integers(r.pareto);
     j.key("pareto_and_average");
     j.integers(r.paretoAndAverage);
-    j.key("alternatives");
-    j.open('[');
-    for (std::size_t k = 0; k < r.sums.size(); ++k) {
-        const int ordinal = static_cast<int>(k) + 1;
-        alternativeHead(j, project, ordinal);
-        j.key("sum");
-        j.raw(jsonNumber(r.sums[k]));
+    const auto ordinalOf = [](std::size_t k) { return static_cast<int>(k) + 1; };
+    alternativesArray(j, project, r.sums.size(), ordinalOf, [&](std::size_t k) {
+        number(j, "sum", r.sums[k]);
         j.key("pareto");
-        j.raw(contains(r.pareto, ordinal) ? "true" : "false");
+        j.raw(contains(r.pareto, ordinalOf(k)) ? "true" : "false");
         j.key("pareto_and_average");
-        j.raw(contains(r.paretoAndAverage, ordinal) ? "true" : "false");
-        j.close('}');
-    }
-    j.close(']');
+        j.raw(contains(r.paretoAndAverage, ordinalOf(k)) ? "true" : "false");
+    });
     j.close('}');
 }
 
@@ -114,21 +127,13 @@ void hurwiczObject(Json& j, const Project& project, const RunResults& results) {
     const HurwiczResult& r = *results.hurwicz;
     j.open('{');
     optimalList(j, project, r.optimal);
-    j.key("coefficient");
-    j.raw(jsonNumber(*results.coefficient));
-    j.key("alternatives");
-    j.open('[');
-    for (std::size_t k = 0; k < r.estimates.size(); ++k) {
-        alternativeHead(j, project, results.considered[k]);
-        j.key("minimum");
-        j.raw(jsonNumber(r.ranges[k].minimum));
-        j.key("maximum");
-        j.raw(jsonNumber(r.ranges[k].maximum));
-        j.key("estimate");
-        j.raw(jsonNumber(r.estimates[k]));
-        j.close('}');
-    }
-    j.close(']');
+    number(j, "coefficient", *results.coefficient);
+    const auto considered = [&](std::size_t k) { return results.considered[k]; };
+    alternativesArray(j, project, r.estimates.size(), considered, [&](std::size_t k) {
+        number(j, "minimum", r.ranges[k].minimum);
+        number(j, "maximum", r.ranges[k].maximum);
+        number(j, "estimate", r.estimates[k]);
+    });
     // Where the optimal set changes: the first coefficient of every
     // interval after the first.
     j.key("change_points");
@@ -143,10 +148,8 @@ void hurwiczObject(Json& j, const Project& project, const RunResults& results) {
     for (const CoefficientInterval& interval : results.intervals) {
         j.element();
         j.open('{');
-        j.key("from");
-        j.raw(jsonNumber(interval.from));
-        j.key("to");
-        j.raw(jsonNumber(interval.to));
+        number(j, "from", interval.from);
+        number(j, "to", interval.to);
         std::vector<int> ordinals;
         for (const int position : interval.optimal) ordinals.push_back(results.considered[static_cast<std::size_t>(position)]);
         j.key("optimal");
@@ -163,17 +166,10 @@ void linguisticObject(Json& j, const Project& project, const RunResults& results
     const LinguisticResult& r = *results.linguistic;
     j.open('{');
     optimalList(j, project, r.optimal);
-    j.key("largest_degree");
-    j.raw(jsonNumber(r.largest));
-    j.key("alternatives");
-    j.open('[');
-    for (std::size_t k = 0; k < r.degrees.size(); ++k) {
-        alternativeHead(j, project, results.considered[k]);
-        j.key("degree");
-        j.raw(jsonNumber(r.degrees[k]));
-        j.close('}');
-    }
-    j.close(']');
+    number(j, "largest_degree", r.largest);
+    alternativesArray(
+        j, project, r.degrees.size(), [&](std::size_t k) { return results.considered[k]; },
+        [&](std::size_t k) { number(j, "degree", r.degrees[k]); });
     j.close('}');
 }
 
