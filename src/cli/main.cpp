@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/run.h"
+#include "cli/terminal.h"
 
 int main(int argc, char** argv) {
     using namespace qv::cli;

@@ -14,13 +14,9 @@ enum Status {
     kFileError = 3,  // a file that cannot be read or written
 };
 
-// Both take argc and argv for the Qt application the decision report needs.
+// The calculation takes argc and argv for the Qt application that the
+// decision report needs.
 int runCheck(const Options& options);
 int runCalculation(const Options& options, int& argc, char** argv);
-
-// Writes a message (UTF-8) with a line end to stderr: the tool's own with
-// "quorvane-cli: " before it.
-void printMessage(const std::string& utf8);
-void printToolMessage(const std::string& utf8);
 
 }  // namespace qv::cli
