@@ -64,7 +64,17 @@ void appendHeader(Lines& lines, const HurwiczSettings& settings) {
 void runHurwicz(const Project& project, const HurwiczSettings& settings,
                 const std::vector<int>& considered, MethodHost& host,
                 std::vector<std::string>& lines) {
-    appendHeader(lines, settings);
+    LinesInto into(lines);
+    runHurwicz(project, settings, considered, host, into);
+}
+
+HurwiczResult runHurwicz(const Project& project, const HurwiczSettings& settings, const std::vector<int>& considered,
+                         MethodHost& host, LineSink& lines) {
+    {
+        Lines header;
+        appendHeader(header, settings);
+        for (std::string& line : header) lines.push_back(std::move(line));
+    }
 
     const std::string numberPrefix = "Альтернатива номер "_cp;
     const std::string numberSuffix = " :";
@@ -119,8 +129,10 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
         return alone.CommonScalePreference(c, project.AlternativeValue(a, c));
     };
 
-    std::vector<double> estimates;
+    HurwiczResult result;
+    std::vector<double>& estimates = result.estimates;
     estimates.reserve(considered.size());
+    result.ranges.reserve(considered.size());
     host.progressStart(static_cast<int>(considered.size()));
     for (const int a : considered) {
         host.processEvents();
@@ -136,6 +148,7 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
         }
         const double estimate = hurwiczEstimate(settings.coefficient, range.minimum, range.maximum);
         estimates.push_back(estimate);
+        result.ranges.push_back(range);
 
         lines.push_back(numberPrefix + intToStr(a) + numberSuffix);
         lines.push_back(namePrefix + project.AlternativeName(a));
@@ -154,7 +167,9 @@ void runHurwicz(const Project& project, const HurwiczSettings& settings,
         const int ordinal = considered[static_cast<std::size_t>(k)];
         lines.push_back(numberPrefix + intToStr(ordinal) + numberSuffix);
         lines.push_back(optimalNamePrefix + project.AlternativeName(ordinal));
+        result.optimal.push_back(ordinal);
     }
+    return result;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/commonscale.h"
+#include "analysis/linesink.h"
 #include "analysis/methodhost.h"
 #include "model/project.h"
 
@@ -52,5 +53,16 @@ struct HurwiczSettings {
 void runHurwicz(const Project& project, const HurwiczSettings& settings,
                 const std::vector<int>& considered, MethodHost& host,
                 std::vector<std::string>& lines);
+
+// What one run computed, per considered alternative in considered order.
+struct HurwiczResult {
+    std::vector<HurwiczRange> ranges;
+    std::vector<double> estimates;
+    std::vector<int> optimal;  // ordinals, as the text names them
+};
+
+// The same run with its lines handed to `lines` as they are made.
+HurwiczResult runHurwicz(const Project& project, const HurwiczSettings& settings, const std::vector<int>& considered,
+                         MethodHost& host, LineSink& lines);
 
 }  // namespace qv

@@ -279,7 +279,17 @@ void appendHeader(Lines& lines, Conversion conversion, ConsideredChoice choice) 
 void runLinguistic(const Project& project, Conversion conversion, ConsideredChoice choice,
                    const std::vector<int>& considered, MethodHost& host,
                    std::vector<std::string>& lines) {
-    appendHeader(lines, conversion, choice);
+    LinesInto into(lines);
+    runLinguistic(project, conversion, choice, considered, host, into);
+}
+
+LinguisticResult runLinguistic(const Project& project, Conversion conversion, ConsideredChoice choice,
+                               const std::vector<int>& considered, MethodHost& host, LineSink& lines) {
+    {
+        Lines header;
+        appendHeader(header, conversion, choice);
+        for (std::string& line : header) lines.push_back(std::move(line));
+    }
 
     const int n = static_cast<int>(considered.size());
     const int criteria = project.CriteriaCount();
@@ -339,7 +349,9 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
     for (const int ordinal : considered)
         if (ordinal >= 1 && ordinal <= alternativesCount) isConsidered[static_cast<std::size_t>(ordinal)] = 1;
 
-    std::vector<double> degrees(static_cast<std::size_t>(n), 0.0);
+    LinguisticResult result;
+    std::vector<double>& degrees = result.degrees;
+    degrees.assign(static_cast<std::size_t>(n), 0.0);
     int i = 0;  // ordinal of the last root met
     int k = 0;  // considered alternatives met
     int c = 0;  // value nodes met in the current considered alternative
@@ -390,6 +402,7 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
     }
 
     const double largest = bestFromZero(degrees);
+    result.largest = largest;
     lines.push_back("Результаты расчёта:"_cp);
     lines.push_back("");
     lines.push_back("Максимальная степень предпочтительности: "_cp + floatToStr(largest));
@@ -401,7 +414,9 @@ void runLinguistic(const Project& project, Conversion conversion, ConsideredChoi
         const int ordinal = considered[static_cast<std::size_t>(x)];
         lines.push_back(numberPrefix + intToStr(ordinal));
         lines.push_back(namePrefix + project.AlternativeName(ordinal));
+        result.optimal.push_back(ordinal);
     }
+    return result;
 }
 
 }  // namespace qv

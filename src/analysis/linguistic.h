@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/commonscale.h"
+#include "analysis/linesink.h"
 #include "analysis/methodhost.h"
 #include "model/project.h"
 
@@ -20,6 +21,18 @@ namespace qv {
 void runLinguistic(const Project& project, Conversion conversion, ConsideredChoice choice,
                    const std::vector<int>& considered, MethodHost& host,
                    std::vector<std::string>& lines);
+
+// What one run computed: the degrees of preferability per considered
+// alternative in considered order, the largest, the optimal ordinals.
+struct LinguisticResult {
+    std::vector<double> degrees;
+    double largest = 0.0;
+    std::vector<int> optimal;
+};
+
+// The same run with its lines handed to `lines` as they are made.
+LinguisticResult runLinguistic(const Project& project, Conversion conversion, ConsideredChoice choice,
+                               const std::vector<int>& considered, MethodHost& host, LineSink& lines);
 
 namespace linguistic {
 

@@ -23,7 +23,7 @@ void appendHeader(Lines& lines, Conversion conversion) {
     lines.push_back("");
 }
 
-void appendResults(Lines& lines, const Project& project, const std::vector<int>& pareto,
+void appendResults(LineSink& lines, const Project& project, const std::vector<int>& pareto,
                    const std::vector<int>& paretoAndAverage, int optimal) {
     lines.push_back("");
     lines.push_back("Результаты расчёта:"_cp);
@@ -59,11 +59,23 @@ void appendResults(Lines& lines, const Project& project, const std::vector<int>&
 
 void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHost& host,
                         std::vector<std::string>& lines) {
-    appendHeader(lines, conversion);
+    LinesInto into(lines);
+    runPrimaryAnalysis(project, conversion, host, into);
+}
+
+PrimaryResult runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHost& host, LineSink& lines) {
+    {
+        Lines header;
+        appendHeader(header, conversion);
+        for (std::string& line : header) lines.push_back(std::move(line));
+    }
 
     const int alternativesCount = project.AlternativesCount();
     const int criteriaCount = project.CriteriaCount();
-    std::vector<int> pareto, paretoAndAverage;
+    PrimaryResult result;
+    std::vector<int>& pareto = result.pareto;
+    std::vector<int>& paretoAndAverage = result.paretoAndAverage;
+    result.sums.reserve(static_cast<std::size_t>(alternativesCount));
     pareto.reserve(static_cast<std::size_t>(alternativesCount));
     paretoAndAverage.reserve(static_cast<std::size_t>(alternativesCount));
     int optimal = 0;
@@ -129,12 +141,15 @@ void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHos
         if (hasOne) pareto.push_back(m);
         if (average) paretoAndAverage.push_back(m);
         if (isOptimal) optimal = m;
+        result.sums.push_back(sum);
 
         ++m;
         host.progressStep();
     }
 
     appendResults(lines, project, pareto, paretoAndAverage, optimal);
+    result.optimal = optimal;
+    return result;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "analysis/commonscale.h"
 #include "analysis/extended.h"
+#include "analysis/linesink.h"
 #include "analysis/methodhost.h"
 #include "model/project.h"
 
@@ -34,5 +35,16 @@ struct PrimaryVerdict {
 // the common scale) propagates; the lines appended before it stay.
 void runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHost& host,
                         std::vector<std::string>& lines);
+
+// What one run decided, as its text states it.
+struct PrimaryResult {
+    std::vector<double> sums;  // per alternative of the list
+    std::vector<int> pareto;   // ordinals, ascending
+    std::vector<int> paretoAndAverage;
+    int optimal = 0;  // the Pareto-optimal alternative the text names, 0: none
+};
+
+// The same run with its lines handed to `lines` as they are made.
+PrimaryResult runPrimaryAnalysis(const Project& project, Conversion conversion, MethodHost& host, LineSink& lines);
 
 }  // namespace qv

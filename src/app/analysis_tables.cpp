@@ -382,4 +382,20 @@ bool AnalysisSortModel::lessThan(const QModelIndex& left, const QModelIndex& rig
     return left.row() < right.row();
 }
 
+std::vector<std::vector<std::string>> analysisExportContext(const AnalysisSettings& s, const std::string& criteriaList,
+                                                            const std::string& alternativesList) {
+    const char* choice = s.choice == ConsideredChoice::Pareto ? "альтернативы входящие в множество Парето"
+                         : s.choice == ConsideredChoice::ParetoAndAverage
+                             ? "альтернативы входящие в множество Парето и средние альтернативы"
+                             : "все альтернативы";
+    return {
+        {"Список критериев"_cp, criteriaList},
+        {"Список альтернатив"_cp, alternativesList},
+        {"Перевод в общую шкалу"_cp, conversionCaption(s.conversion)},
+        {"Рассматриваются"_cp, toCp1251(choice)},
+        {"Коэффициент Гурвица"_cp, s.coefficient ? floatToStr(*s.coefficient) : "не задан"_cp},
+        {"Важность критериев"_cp, s.useImportance ? "учитывается"_cp : "не учитывается"_cp},
+    };
+}
+
 }  // namespace qv

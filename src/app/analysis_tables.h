@@ -83,6 +83,12 @@ AnalysisTable targetTable(const DecisionAnalysis& analysis, int position,
 AnalysisTable profileTable(const DecisionAnalysis& analysis);
 AnalysisTable degreeTable(const DecisionAnalysis& analysis);
 
+// The lines a saved table begins with: the two lists' file names (CP1251)
+// and the settings the analysis was made with.
+std::vector<std::vector<std::string>> analysisExportContext(const AnalysisSettings& settings,
+                                                            const std::string& criteriaList,
+                                                            const std::string& alternativesList);
+
 // A table in a view: Qt::DisplayRole the text, Qt::UserRole the sort key
 // (the number, else the text), Qt::BackgroundRole the highlight.
 class AnalysisTableModel : public QAbstractTableModel {

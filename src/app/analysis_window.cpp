@@ -320,19 +320,7 @@ void TAnalysisWindow::setListNames(QString criteria, QString alternatives) {
 }
 
 std::vector<std::vector<std::string>> TAnalysisWindow::exportContext() const {
-    const AnalysisSettings& s = analysis_.settings;
-    const char* choice = s.choice == ConsideredChoice::Pareto ? "альтернативы входящие в множество Парето"
-                         : s.choice == ConsideredChoice::ParetoAndAverage
-                             ? "альтернативы входящие в множество Парето и средние альтернативы"
-                             : "все альтернативы";
-    return {
-        {"Список критериев"_cp, fromQString(criteriaList_)},
-        {"Список альтернатив"_cp, fromQString(alternativesList_)},
-        {"Перевод в общую шкалу"_cp, conversionCaption(s.conversion)},
-        {"Рассматриваются"_cp, toCp1251(choice)},
-        {"Коэффициент Гурвица"_cp, s.coefficient ? floatToStr(*s.coefficient) : "не задан"_cp},
-        {"Важность критериев"_cp, s.useImportance ? "учитывается"_cp : "не учитывается"_cp},
-    };
+    return analysisExportContext(analysis_.settings, fromQString(criteriaList_), fromQString(alternativesList_));
 }
 
 QWidget* TAnalysisWindow::buildSummaryPage() {

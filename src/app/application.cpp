@@ -19,15 +19,13 @@
 
 namespace qv {
 
-namespace {
-
-// The user's regional decimal separator; one the program's text cannot hold
-// falls back to the point.
 char regionalDecimalSeparator() {
     const std::string separator = fromQString(QLocale::system().decimalPoint());
     if (separator.size() != 1 || separator[0] == '?') return '.';
     return separator[0];
 }
+
+namespace {
 
 // Qt's own texts (the file dialogs' buttons and labels) in the user's
 // language, where the translations are installed.

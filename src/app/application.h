@@ -39,6 +39,10 @@ private:
 // decimal separator, dialog font, math report box).
 void initialiseApplication();
 
+// The user's regional decimal separator (QLocale::system()); one the
+// program's text cannot hold falls back to the point.
+char regionalDecimalSeparator();
+
 // Starts Quorvane: the application, its windows, the event loop until the
 // main window has closed.
 int runApplication(int argc, char** argv);

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QProgressBar>
 #include <QTime>
 
@@ -18,6 +17,7 @@
 #include "analysis/primary.h"
 #include "app/form1.h"
 #include "app/method_runs.h"
+#include "app/report_stamp.h"
 #include "app/result_windows.h"
 #include "files/report.h"
 #include "platform/boxes.h"
@@ -55,20 +55,6 @@ bool runIntoWindow(TCalcBox* calcBox, TResultWindow* window, Method&& method) {
     return true;
 }
 
-// The time format of the user's locale without the time-zone name that Qt's
-// long format carries ("H:mm:ss t" under Russian settings -> "H:mm:ss").
-QString longTimeFormatWithoutZone(const QLocale& locale) {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar ch : format) {
-        if (ch == u'\'') quoted = !quoted;
-        if (!quoted && ch == u't') continue;
-        result += ch;
-    }
-    return result.trimmed();
-}
-
 }  // namespace
 
 void TForm1::wireCalculationPage() {
@@ -89,7 +75,8 @@ void TForm1::wireCalculationPage() {
 void TForm1::Button10Click() {
     const Conversion conversion = conversionOf(*this);
     const bool completed = runIntoWindow(CalcBox, Form3, [&](MethodHost& host, std::vector<std::string>& lines) {
-        runPrimaryAnalysis(project, conversion, host, lines);
+        LinesInto into(lines);
+        runPrimaryAnalysis(project, conversion, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");
@@ -112,7 +99,8 @@ void TForm1::Button11Click() {
     settings.useImportance = CheckBox1->isChecked();
     const bool completed = runIntoWindow(CalcBox, Form4, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, settings.choice, Form3->Memo1->Lines());
-        runHurwicz(project, settings, considered, host, lines);
+        LinesInto into(lines);
+        runHurwicz(project, settings, considered, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");
@@ -127,7 +115,8 @@ void TForm1::Button12Click() {
     const ConsideredChoice choice = considerationOf(*this);
     const bool completed = runIntoWindow(CalcBox, Form6, [&](MethodHost& host, std::vector<std::string>& lines) {
         const std::vector<int> considered = ConsideredAlternatives(project, choice, Form3->Memo1->Lines());
-        runLinguistic(project, conversion, choice, considered, host, lines);
+        LinesInto into(lines);
+        runLinguistic(project, conversion, choice, considered, host, into);
     });
     if (!completed) return;
     StaticText1->SetText("");
@@ -141,8 +130,6 @@ void TForm1::Button12Click() {
 void TForm1::Button9Click() { SaveDialog3->Execute(); }
 
 void TForm1::SaveTXT() {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
     ReportContent content;
     content.criteria = &project.criteria;
     content.alternatives = &project.alternatives;
@@ -152,8 +139,7 @@ void TForm1::SaveTXT() {
     if (content.primaryDone) content.primaryText = Form3->Memo1->Lines();
     if (content.hurwiczDone) content.hurwiczText = Form4->Memo1->Lines();
     if (content.linguisticDone) content.linguisticText = Form6->Memo1->Lines();
-    content.date = fromQString(locale.toString(now.date(), QLocale::ShortFormat));
-    content.time = fromQString(locale.toString(now.time(), longTimeFormatWithoutZone(locale)));
+    stampReport(content, QDateTime::currentDateTime());
 
     // The second file type of the dialog asks for UTF-8.
     const ReportEncoding encoding = SaveDialog3->FilterIndex() == 2 ? ReportEncoding::Utf8 : ReportEncoding::Windows1251;

@@ -1007,33 +1007,48 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
     return painter.end();
 }
 
-bool writeDecisionPdf(const QTextDocument& document, const QString& path,
-                      const std::function<void(int done, int total)>& pageDone) {
+QByteArray decisionPdfBytes(const QTextDocument& document, const std::function<void(int done, int total)>& pageDone) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly)) return false;
+        if (!buffer.open(QIODevice::WriteOnly)) return {};
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Quorvane"));
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setResolution(kReportResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
-        if (!printDecisionReport(document, writer, pageDone)) return false;
+        if (!printDecisionReport(document, writer, pageDone)) return {};
     }
-    if (!bytes.startsWith("%PDF-")) return false;
-    return writeBytes(path, bytes);
+    if (!bytes.startsWith("%PDF-")) return {};
+    return bytes;
 }
 
-bool writeDecisionOdt(const QTextDocument& document, const QString& path) {
+QByteArray decisionOdtBytes(const QTextDocument& document) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly)) return false;
+        if (!buffer.open(QIODevice::WriteOnly)) return {};
         QTextDocumentWriter writer(&buffer, "ODF");
-        if (!writer.write(&document)) return false;
+        if (!writer.write(&document)) return {};
     }
-    return writeBytes(path, bytes);
+    return bytes;
+}
+
+bool writeDecisionPdf(const QTextDocument& document, const QString& path,
+                      const std::function<void(int done, int total)>& pageDone) {
+    return writeBytes(path, decisionPdfBytes(document, pageDone));
+}
+
+bool writeDecisionOdt(const QTextDocument& document, const QString& path) {
+    return writeBytes(path, decisionOdtBytes(document));
+}
+
+void analyseForDecisionReport(DecisionReportContent& content, const AnalysisSettings& settings,
+                              const std::vector<std::string>& primaryText, MethodHost& host) {
+    if (!content.run.any()) return;
+    content.primaryMarkMissing = settings.choice != ConsideredChoice::All && !content.run.primary;
+    content.analysis = analyseDecision(*content.project, settings, primaryText, host);
 }
 
 }  // namespace qv

@@ -5,12 +5,15 @@
 // previews, prints and writes as PDF and OpenDocument.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/decision_outcome.h"
 #include "analysis/robustness.h"
@@ -43,6 +46,14 @@ struct DecisionReportContent {
 // or as pictures, for a file format that keeps no drawings (OpenDocument).
 enum class ChartForm { Drawing, Picture };
 
+// Fills content.analysis and content.primaryMarkMissing for content.run and
+// the page's `settings`: the marks are cleared by every change that makes a
+// result stale, so the analysis of the lists and choices as they are now
+// computes exactly what the marked runs computed. `primaryText`: the
+// current primary-analysis text.
+void analyseForDecisionReport(DecisionReportContent& content, const AnalysisSettings& settings,
+                              const std::vector<std::string>& primaryText, MethodHost& host);
+
 // The document; `host` (may be null) sees the progress over the
 // alternatives' rows and is asked to process pending events meanwhile.
 std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& content, ChartForm charts,
@@ -63,5 +74,10 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
                       const std::function<void(int done, int total)>& pageDone = {});
 bool writeDecisionOdt(const QTextDocument& document, const QString& path);
+
+// The bytes of those files; empty when they cannot be made.
+QByteArray decisionPdfBytes(const QTextDocument& document,
+                            const std::function<void(int done, int total)>& pageDone = {});
+QByteArray decisionOdtBytes(const QTextDocument& document);
 
 }  // namespace qv

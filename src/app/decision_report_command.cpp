@@ -30,18 +30,12 @@ void TForm1::DecisionReportClick(bool printing) {
 
     std::unique_ptr<QTextDocument> document;
     const bool completed = runWithProgress(CalcBox, [&](MethodHost& host) {
-        if (content.run.any()) {
-            // The marks are cleared by every change that makes a result stale,
-            // so the analysis of the lists and choices as they are now
-            // computes exactly what the marked runs computed.
-            AnalysisSettings settings;
-            settings.conversion = conversionOf(*this);
-            settings.choice = considerationOf(*this);
-            settings.coefficient = parseHurwiczCoefficient(Edit6->Text());
-            settings.useImportance = CheckBox1->isChecked();
-            content.primaryMarkMissing = settings.choice != ConsideredChoice::All && !content.run.primary;
-            content.analysis = analyseDecision(project, settings, Form3->Memo1->Lines(), host);
-        }
+        AnalysisSettings settings;
+        settings.conversion = conversionOf(*this);
+        settings.choice = considerationOf(*this);
+        settings.coefficient = parseHurwiczCoefficient(Edit6->Text());
+        settings.useImportance = CheckBox1->isChecked();
+        analyseForDecisionReport(content, settings, Form3->Memo1->Lines(), host);
         document = buildDecisionReport(content, ChartForm::Drawing, &host);
     });
     if (!completed) return;  // "Отмена": no window, nothing changed

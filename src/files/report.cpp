@@ -28,7 +28,15 @@ void appendResult(std::vector<std::string>& lines, bool done, const std::vector<
 
 }  // namespace
 
-std::vector<std::string> reportLines(const ReportContent& content) {
+const std::string& reportSeparator() { return kSeparator; }
+
+const std::string& reportNotDoneLine(ReportResult result) {
+    static const std::string lines[] = {"   Первичный анализ не выполнен"_cp, "   Расчёт методом Гурвица не выполнен"_cp,
+                                        "   Расчёт методом лингвистических векторных оценок не выполнен"_cp};
+    return lines[static_cast<int>(result)];
+}
+
+std::vector<std::string> reportHeadLines(const ReportContent& content) {
     std::vector<std::string> lines;
     lines.push_back(kSeparator);
     lines.push_back("Расчёт проектов принятия решений"_cp);
@@ -47,10 +55,14 @@ std::vector<std::string> reportLines(const ReportContent& content) {
     lines.push_back("");
     lines.push_back(" Результаты вычислений"_cp);
     lines.push_back(kSeparator);
-    appendResult(lines, content.primaryDone, content.primaryText, "   Первичный анализ не выполнен"_cp);
-    appendResult(lines, content.hurwiczDone, content.hurwiczText, "   Расчёт методом Гурвица не выполнен"_cp);
-    appendResult(lines, content.linguisticDone, content.linguisticText,
-                 "   Расчёт методом лингвистических векторных оценок не выполнен"_cp);
+    return lines;
+}
+
+std::vector<std::string> reportLines(const ReportContent& content) {
+    std::vector<std::string> lines = reportHeadLines(content);
+    appendResult(lines, content.primaryDone, content.primaryText, reportNotDoneLine(ReportResult::Primary));
+    appendResult(lines, content.hurwiczDone, content.hurwiczText, reportNotDoneLine(ReportResult::Hurwicz));
+    appendResult(lines, content.linguisticDone, content.linguisticText, reportNotDoneLine(ReportResult::Linguistic));
     return lines;
 }
 

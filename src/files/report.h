@@ -30,6 +30,15 @@ struct ReportContent {
 // The lines of the report, in order.
 std::vector<std::string> reportLines(const ReportContent& content);
 
+// The report in its parts, for a writer that passes each result text on as
+// its method makes it: the lines before the first result (both lists, the
+// date, the results' title), the separator that closes every result, and
+// the line that stands for a result not done.
+enum class ReportResult { Primary, Hurwicz, Linguistic };
+std::vector<std::string> reportHeadLines(const ReportContent& content);
+const std::string& reportSeparator();
+const std::string& reportNotDoneLine(ReportResult result);
+
 // The lines joined, each followed by CR LF.
 std::string reportBytes(const std::vector<std::string>& lines);
 

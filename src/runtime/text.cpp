@@ -86,9 +86,38 @@ std::string toCp1251(std::string_view utf8) {
 
 std::string toUtf8(std::string_view cp1251) {
     std::string out;
-    out.reserve(cp1251.size() * 2);
-    for (char c : cp1251) appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
+    appendAsUtf8(out, cp1251);
     return out;
+}
+
+void appendAsUtf8(std::string& out, std::string_view cp1251) {
+    // The UTF-8 bytes of every CP1251 byte, worked out once: a text of
+    // millions of lines goes through here on its way to a file.
+    struct Sequence {
+        char bytes[3];
+        unsigned char size;
+    };
+    static const std::array<Sequence, 256> sequences = [] {
+        std::array<Sequence, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            std::string one;
+            appendUtf8(one, codePointOf(static_cast<unsigned char>(b)));
+            for (std::size_t i = 0; i < one.size(); ++i) t[b].bytes[i] = one[i];
+            t[b].size = static_cast<unsigned char>(one.size());
+        }
+        return t;
+    }();
+    const std::size_t start = out.size();
+    out.resize(start + cp1251.size() * 3);
+    char* to = out.data() + start;
+    for (const char c : cp1251) {
+        const Sequence& s = sequences[static_cast<unsigned char>(c)];
+        to[0] = s.bytes[0];
+        to[1] = s.bytes[1];
+        to[2] = s.bytes[2];
+        to += s.size;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string trim(std::string_view text) {

@@ -16,6 +16,8 @@ std::string toCp1251(std::string_view utf8);
 // CP1251 -> UTF-8. The single unassigned byte 0x98 maps to U+0098 so that
 // the conversion is lossless both ways.
 std::string toUtf8(std::string_view cp1251);
+// The same appended to `out`.
+void appendAsUtf8(std::string& out, std::string_view cp1251);
 
 // Removes every leading and trailing character with code 32 or lower.
 std::string trim(std::string_view text);

@@ -11,6 +11,15 @@ TEST(Cp1251, RoundTripsEveryByte) {
     EXPECT_EQ(toCp1251(toUtf8(all)), all);
 }
 
+TEST(Cp1251, AppendingKeepsWhatIsThereAndAddsExactlyTheText) {
+    // The buffer of a text written a line at a time.
+    std::string out = "Итог: ";
+    appendAsUtf8(out, "Цена"_cp);
+    appendAsUtf8(out, "");
+    appendAsUtf8(out, std::string("\x98\xFF\n", 3));
+    EXPECT_EQ(out, "Итог: Цена\u0098я\n");
+}
+
 TEST(Cp1251, CyrillicLettersAreOneByteEach) {
     const std::string s = "Цена ёЁ №"_cp;
     EXPECT_EQ(s.size(), 9u);

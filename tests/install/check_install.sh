@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary prefix and checks that the
+# command-line tool runs from it, and that the
 # desktop entry, the icons, the file types of the lists and the AppStream
 # metadata are in place and valid, and that a file manager's MIME lookup
 # finds both list types once the MIME database of the prefix is built.
@@ -13,7 +14,7 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail=0
-for f in bin/quorvane \
+for f in bin/quorvane bin/quorvane-cli share/doc/quorvane/cli-json-schema.json \
          share/applications/quorvane.desktop \
          share/metainfo/io.github.quorvane.Quorvane.metainfo.xml \
          share/mime/packages/quorvane.xml \
@@ -24,6 +25,13 @@ for f in bin/quorvane \
   if [ ! -s "$prefix/$f" ]; then echo "missing: $f"; fail=1; fi
 done
 [ -x "$prefix/bin/quorvane" ] || { echo "not executable: bin/quorvane"; fail=1; }
+# The command-line tool runs from the prefix without a display.
+if [ -x "$prefix/bin/quorvane-cli" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/quorvane-cli" --version | grep -q '^quorvane-cli ' || {
+    echo "quorvane-cli --version failed"; fail=1; }
+else
+  echo "not executable: bin/quorvane-cli"; fail=1
+fi
 desktop-file-validate "$prefix/share/applications/quorvane.desktop" || fail=1
 appstreamcli validate --no-net --pedantic \
   "$prefix/share/metainfo/io.github.quorvane.Quorvane.metainfo.xml" >/dev/null || {
