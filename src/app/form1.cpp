@@ -109,6 +109,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireRenaming();
     wireEditCommands();
     wireDesktop();
+    wireSpreadsheetFiles();
 }
 
 TForm1::~TForm1() {

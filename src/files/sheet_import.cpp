@@ -119,7 +119,7 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
             const CellReading reading = readCell(*criteria.root(j), text);
             if (!reading.accepted) {
                 row.accepted = false;
-                plan.refused.push_back(RefusedCell{r, *columnOf[j], names[j], text, reading.reason});
+                plan.refused.push_back(RefusedCell{r, *columnOf[j], j, names[j], text, reading.reason});
                 row.valueNodes.push_back(emptyNodes[j]);
                 continue;
             }

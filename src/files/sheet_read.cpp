@@ -213,6 +213,10 @@ std::optional<Sheet> parseCsv(const DecodedText& decoded, char separator, const 
         }
         sheet.rows.push_back(std::move(row));
         row.clear();
+        if (sheet.rows.size() % 256 == 0 && limits.cancelRequested()) {
+            message.clear();
+            return false;
+        }
         lineHasText = false;
         return true;
     };

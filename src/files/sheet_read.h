@@ -9,6 +9,7 @@
 // part.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct SheetLimits {
     std::size_t cells = 2000000;                      // cells held, empty ones within a row included
     std::size_t fileBytes = 200u * 1024u * 1024u;     // the file as stored
     std::size_t unpackedBytes = 512u * 1024u * 1024u; // an XLSX or ODS unpacked
+    // Set from another thread, it ends a read early: no book and no message.
+    const std::atomic<bool>* cancelled = nullptr;
+
+    bool cancelRequested() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
 };
 
 // A cell as the sheet shows it: a text (CP1251), or a number. A formula

@@ -11,12 +11,14 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <new>
 #include <stdexcept>
 
+#include "files/c_numbers.h"
 #include "files/sheet_read.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -360,6 +362,7 @@ public:
             cells.resize(c + 1);
         }
         cells[c] = std::move(cell);
+        if (++put_ % 4096 == 0 && limits_.cancelRequested()) throw LimitPassed{};
     }
 
     const std::string& shownName() const { return shownName_; }
@@ -373,6 +376,7 @@ private:
     A1Resolver resolver_;
     std::vector<std::unique_ptr<SheetCells>> cells_;
     std::size_t held_ = 0;
+    std::size_t put_ = 0;
 };
 
 void SheetCells::put(ss::row_t row, ss::col_t col, SheetCell cell) { book_.put(index_, row, col, std::move(cell)); }
@@ -430,6 +434,8 @@ SheetRead readZipBook(std::string_view bytes, SheetFormat /*guess*/, const std::
     const std::string damaged = fileNamed(shownName) + "повреждён или обрезан: его нельзя прочитать как "_cp +
                                 (format == SheetFormat::Xlsx ? "XLSX." : "ODS.");
     Book book(shownName, limits);
+    // liborcus reads the numbers with the C library, which follows the locale.
+    const CNumbersOnThisThread numbers;
     try {
         if (format == SheetFormat::Ods && odsEncrypted(bytes, dir)) return SheetRead{std::nullopt, passworded};
         if (format == SheetFormat::Xlsx) {

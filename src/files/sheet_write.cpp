@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 
+#include "files/c_numbers.h"
 #include "files/listfile.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
@@ -122,6 +123,7 @@ private:
 };
 
 bool writeXlsxTo(const std::string& path, const ExportTable& table) {
+    const CNumbersOnThisThread numbers;  // libxlsxwriter writes numbers with printf
     lxw_workbook* book = workbook_new(path.c_str());
     if (!book) return false;
     lxw_worksheet* sheet = workbook_add_worksheet(book, toUtf8("Альтернативы"_cp).c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -157,6 +158,32 @@ TEST(SpreadsheetFilesWorkbook, OffersEverySheetAndReadsTheSecondOne) {
         EXPECT_EQ(book.sheets[0].cell(3, 2).number, 55990.0);
         EXPECT_TRUE(book.sheets[0].cell(3, 3).empty());
     }
+}
+
+TEST(SpreadsheetFilesWorkbook, NumbersReadTheSameUnderRussianRegionalSettings) {
+    // A window program runs with the user's locale, whose decimal separator
+    // is a comma; the numbers of a sheet are written with a point.
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "no Russian locale here";
+    for (const char* file : {"laptops.xlsx", "laptops.ods"}) {
+        SCOPED_TRACE(file);
+        const SheetBook book = readBook(sheetData(file));
+        ASSERT_FALSE(book.sheets.empty());
+        EXPECT_EQ(book.sheets[0].cell(1, 3).number, 1.35);
+        EXPECT_EQ(book.sheets[0].cell(2, 2).number, 61500.5);
+    }
+    // And an export written under them reads back with its numbers.
+    const TempDir dir;
+    ExportTable table;
+    table.header = {"Альтернатива"_cp, "Вес"_cp};
+    table.rows.push_back({std::string("A"), 2.5e-6});
+    table.rows.push_back({std::string("B"), 61500.5});
+    ASSERT_TRUE(writeAlternativesXlsx((dir / "ru.xlsx").string(), table));
+    const SheetBook back = readBook(dir / "ru.xlsx");
+    std::setlocale(LC_ALL, old.c_str());
+    ASSERT_FALSE(back.sheets.empty());
+    EXPECT_EQ(back.sheets[0].cell(1, 1).number, 2.5e-6);
+    EXPECT_EQ(back.sheets[0].cell(2, 1).number, 61500.5);
 }
 
 // ---- text tables -------------------------------------------------------------------------
