@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "files/c_numbers.h"
@@ -180,6 +182,191 @@ SheetCell dateCell(int year, int month, int day, int hour, int minute, double se
     return cell;
 }
 
+
+// ---- dates: a number shown through a date format -------------------------------------------
+
+// Whether a number format code shows a date or a time: it names days,
+// months with days or years, or hours, minutes and seconds outside quoted
+// texts, escaped characters and brackets (colours, conditions, locales).
+struct DateForm {
+    bool date = false;
+    bool time = false;
+};
+
+DateForm dateFormOfCode(std::string_view code) {
+    DateForm form;
+    bool quoted = false, bracket = false;
+    for (std::size_t k = 0; k < code.size(); ++k) {
+        const char c = code[k];
+        if (quoted) {
+            quoted = c != '"';
+            continue;
+        }
+        if (bracket) {
+            // [h], [mm], [ss]: elapsed time.
+            if (c == 'h' || c == 'H' || c == 's' || c == 'S') form.time = true;
+            bracket = c != ']';
+            continue;
+        }
+        switch (c) {
+        case '"': quoted = true; break;
+        case '[': bracket = true; break;
+        case '\\': case '_': case '*': ++k; break;
+        case 'd': case 'D': case 'y': case 'Y': form.date = true; break;
+        case 'h': case 'H': case 's': case 'S': form.time = true; break;
+        default: break;
+        }
+    }
+    return form;
+}
+
+// The built-in number formats of XLSX that show dates and times.
+DateForm dateFormOfBuiltin(std::size_t id) {
+    DateForm form;
+    form.date = (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
+                (id >= 50 && id <= 58);
+    form.time = (id >= 18 && id <= 22) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47);
+    return form;
+}
+
+// The days from 1970-01-01 to a civil date and back (proleptic Gregorian).
+void civilFromDays(long long z, int& year, int& month, int& day) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+// The text a sheet shows for a serial date number: "ДД.ММ.ГГГГ", with
+// " ЧЧ:ММ" (and ":СС") when it has a time of day; a time alone without the
+// date. None for a number no date stands for.
+std::optional<std::string> serialDateText(double serial, DateForm form, bool from1904) {
+    if (!std::isfinite(serial) || serial < 0.0 || serial >= 2958466.0) return std::nullopt;
+    const long long whole = static_cast<long long>(serial);
+    long long seconds = static_cast<long long>(std::llround((serial - static_cast<double>(whole)) * 86400.0));
+    long long days = whole;
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++days;
+    }
+    auto two = [](long long n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    std::string text;
+    if (form.date) {
+        int year = 1900, month = 2, day = 29;  // serial 60: the 29th of February 1900 that spreadsheets count
+        if (from1904 || days != 60) {
+            // Serial 1 is 1900-01-01 (1904-01-02 in the 1904 system); before
+            // March 1900 the count has no 29th of February to skip.
+            const long long fromEpoch = from1904 ? days - 24107 : (days < 60 ? days - 25568 : days - 25569);
+            civilFromDays(fromEpoch, year, month, day);
+        }
+        text = two(day) + "." + two(month) + "." + std::to_string(year);
+    }
+    if (!form.date || seconds != 0) {
+        if (!text.empty()) text += ' ';
+        text += two(seconds / 3600) + ":" + two(seconds / 60 % 60);
+        if (seconds % 60 != 0) text += ":" + two(seconds % 60);
+    }
+    return text;
+}
+
+// The number formats of the cell formats, all else of the styles ignored.
+class NumberFormats : public ss::iface::import_styles {
+public:
+    DateForm formOfCellFormat(std::size_t xf) const {
+        if (xf >= cellFormats_.size()) return {};
+        const std::size_t id = cellFormats_[xf];
+        for (const auto& [knownId, code] : codes_)
+            if (knownId == id) return dateFormOfCode(code);
+        return dateFormOfBuiltin(id);
+    }
+
+    void set_number_format_identifier(size_t id) override { id_ = id; }
+    void set_number_format_code(std::string_view s) override { code_ = s; }
+    size_t commit_number_format() override {
+        if (codes_.size() < kMost) codes_.emplace_back(id_, std::move(code_));
+        code_.clear();
+        return codes_.size() - 1;
+    }
+    void set_xf_number_format(size_t index) override { xfFormat_ = index; }
+    size_t commit_cell_xf() override {
+        if (cellFormats_.size() < kMost) cellFormats_.push_back(xfFormat_);
+        xfFormat_ = 0;
+        return cellFormats_.size() - 1;
+    }
+    size_t commit_cell_style_xf() override {
+        xfFormat_ = 0;
+        return styleFormats_++;
+    }
+    size_t commit_dxf() override {
+        xfFormat_ = 0;
+        return dxfs_++;
+    }
+
+    void set_font_count(size_t) override {}
+    void set_font_bold(bool) override {}
+    void set_font_italic(bool) override {}
+    void set_font_name(std::string_view) override {}
+    void set_font_size(double) override {}
+    void set_font_underline(ss::underline_t) override {}
+    void set_font_underline_width(ss::underline_width_t) override {}
+    void set_font_underline_mode(ss::underline_mode_t) override {}
+    void set_font_underline_type(ss::underline_type_t) override {}
+    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_strikethrough_style(ss::strikethrough_style_t) override {}
+    void set_strikethrough_type(ss::strikethrough_type_t) override {}
+    void set_strikethrough_width(ss::strikethrough_width_t) override {}
+    void set_strikethrough_text(ss::strikethrough_text_t) override {}
+    size_t commit_font() override { return fonts_++; }
+    void set_fill_count(size_t) override {}
+    void set_fill_pattern_type(ss::fill_pattern_t) override {}
+    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    size_t commit_fill() override { return fills_++; }
+    void set_border_count(size_t) override {}
+    void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
+    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
+                          ss::color_elem_t) override {}
+    void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
+    size_t commit_border() override { return borders_++; }
+    void set_cell_hidden(bool) override {}
+    void set_cell_locked(bool) override {}
+    void set_cell_print_content(bool) override {}
+    void set_cell_formula_hidden(bool) override {}
+    size_t commit_cell_protection() override { return protections_++; }
+    void set_number_format_count(size_t) override {}
+    void set_cell_xf_count(size_t) override {}
+    void set_cell_style_xf_count(size_t) override {}
+    void set_dxf_count(size_t) override {}
+    void set_xf_font(size_t) override {}
+    void set_xf_fill(size_t) override {}
+    void set_xf_border(size_t) override {}
+    void set_xf_protection(size_t) override {}
+    void set_xf_style_xf(size_t) override {}
+    void set_xf_apply_alignment(bool) override {}
+    void set_xf_horizontal_alignment(ss::hor_alignment_t) override {}
+    void set_xf_vertical_alignment(ss::ver_alignment_t) override {}
+    void set_cell_style_count(size_t) override {}
+    void set_cell_style_name(std::string_view) override {}
+    void set_cell_style_xf(size_t) override {}
+    void set_cell_style_builtin(size_t) override {}
+    void set_cell_style_parent_name(std::string_view) override {}
+    size_t commit_cell_style() override { return cellStyles_++; }
+
+private:
+    static constexpr std::size_t kMost = 65536;  // a damaged file's endless styles
+    std::vector<std::pair<std::size_t, std::string>> codes_;
+    std::vector<std::size_t> cellFormats_;
+    std::size_t id_ = 0, xfFormat_ = 0;
+    std::string code_;
+    std::size_t styleFormats_ = 0, dxfs_ = 0, fonts_ = 0, fills_ = 0, borders_ = 0, protections_ = 0, cellStyles_ = 0;
+};
+
 class Book;
 
 class Strings : public ss::iface::import_shared_strings {
@@ -247,22 +434,34 @@ public:
                        double second) override {
         put(row, col, dateCell(year, month, day, hour, minute, second));
     }
-    void set_format(ss::row_t, ss::col_t, size_t) override {}
+    void set_format(ss::row_t row, ss::col_t col, size_t xf) override;
     void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
     void fill_down_cells(ss::row_t src_row, ss::col_t src_col, ss::row_t range_size) override;
     ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
 
     void put(ss::row_t row, ss::col_t col, SheetCell cell);
 
+    // Once the styles are known (liborcus reads them after the sheets): the
+    // numbers of the cells whose format shows a date become that date's text.
+    void showDates();
+
 private:
+    struct Formatted {
+        ss::row_t row;
+        ss::col_t col;
+        std::size_t format;
+    };
+
     Book& book_;
     std::size_t index_;
     FormulaResult formula_;
+    std::vector<Formatted> formatted_;
 };
 
 class Settings : public ss::iface::import_global_settings {
 public:
-    void set_origin_date(int, int, int) override {}
+    bool from1904 = false;
+    void set_origin_date(int year, int, int) override { from1904 = year == 1904; }
     void set_default_formula_grammar(ss::formula_grammar_t grammar) override { grammar_ = grammar; }
     ss::formula_grammar_t get_default_formula_grammar() const override { return grammar_; }
     void set_character_set(orcus::character_set_t) override {}
@@ -317,8 +516,11 @@ public:
 
     std::vector<Sheet> sheets;
     Strings strings;
+    NumberFormats formats;
+    bool from1904() const { return settings_.from1904; }
 
     ss::iface::import_global_settings* get_global_settings() override { return &settings_; }
+    ss::iface::import_styles* get_styles() override { return &formats; }
     ss::iface::import_shared_strings* get_shared_strings() override { return &strings; }
     ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override {
         return &resolver_;
@@ -342,6 +544,9 @@ public:
         return cells_[static_cast<std::size_t>(index)].get();
     }
     void finalize() override {}
+    void showDates() {
+        for (auto& cells : cells_) cells->showDates();
+    }
 
     void put(std::size_t sheetIndex, ss::row_t row, ss::col_t col, SheetCell cell) {
         if (row < 0 || col < 0) return;
@@ -380,6 +585,29 @@ private:
 };
 
 void SheetCells::put(ss::row_t row, ss::col_t col, SheetCell cell) { book_.put(index_, row, col, std::move(cell)); }
+
+void SheetCells::set_format(ss::row_t row, ss::col_t col, size_t xf) {
+    // Format 0 is the default, a plain number; a cell has one format.
+    if (xf == 0 || row < 0 || col < 0 || formatted_.size() >= book_.limits().cells) return;
+    formatted_.push_back({row, col, xf});
+}
+
+void SheetCells::showDates() {
+    Sheet& sheet = book_.sheets[index_];
+    for (const Formatted& f : formatted_) {
+        const DateForm form = book_.formats.formOfCellFormat(f.format);
+        if (!form.date && !form.time) continue;
+        const auto r = static_cast<std::size_t>(f.row), c = static_cast<std::size_t>(f.col);
+        if (r >= sheet.rows.size() || c >= sheet.rows[r].size()) continue;
+        SheetCell& cell = sheet.rows[r][c];
+        if (!cell.isNumber) continue;
+        if (const auto text = serialDateText(cell.number, form, book_.from1904())) {
+            cell.isNumber = false;
+            cell.text = *text;
+        }
+    }
+    formatted_.clear();
+}
 
 void SheetCells::set_string(ss::row_t row, ss::col_t col, ss::string_id_t sindex) {
     if (sindex >= book_.strings.utf8.size()) return;  // a damaged file's dangling reference
@@ -445,6 +673,7 @@ SheetRead readZipBook(std::string_view bytes, SheetFormat /*guess*/, const std::
             orcus::orcus_ods filter(&book);
             filter.read_stream(bytes);
         }
+        book.showDates();
     } catch (const LimitPassed& limit) {
         return SheetRead{std::nullopt, limit.message};
     } catch (const std::bad_alloc&) {

@@ -157,6 +157,9 @@ TEST(SpreadsheetFilesWorkbook, OffersEverySheetAndReadsTheSecondOne) {
         EXPECT_TRUE(book.sheets[0].cell(3, 2).isNumber);
         EXPECT_EQ(book.sheets[0].cell(3, 2).number, 55990.0);
         EXPECT_TRUE(book.sheets[0].cell(3, 3).empty());
+        // A date as the sheet shows it.
+        EXPECT_FALSE(book.sheets[0].cell(2, 5).isNumber);
+        EXPECT_EQ(book.sheets[0].cell(2, 5).text, "02.01.2027");
     }
 }
 
@@ -185,6 +188,51 @@ TEST(SpreadsheetFilesWorkbook, NumbersReadTheSameUnderRussianRegionalSettings) {
     EXPECT_EQ(back.sheets[0].cell(1, 1).number, 2.5e-6);
     EXPECT_EQ(back.sheets[0].cell(2, 1).number, 61500.5);
 }
+
+namespace {
+
+struct DateCase {
+    const char* name;
+    double serial;
+    const char* format;  // a format code, or a built-in format's number
+    const char* shown;
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
+
+class SpreadsheetFilesDate : public ::testing::TestWithParam<DateCase> {};
+
+}  // namespace
+
+TEST_P(SpreadsheetFilesDate, IsReadAsTheSheetShowsIt) {
+    const DateCase& c = GetParam();
+    const TempDir dir;
+    const std::filesystem::path path = dir / "dates.xlsx";
+    lxw_workbook* book = workbook_new(path.string().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* format = workbook_add_format(book);
+    if (c.format[0] >= '0' && c.format[0] <= '9') format_set_num_format_index(format, static_cast<uint8_t>(std::stoi(c.format)));
+    else format_set_num_format(format, c.format);
+    worksheet_write_number(sheet, 0, 0, c.serial, format);
+    workbook_close(book);
+    const SheetBook read = readBook(path);
+    ASSERT_FALSE(read.sheets.empty());
+    EXPECT_EQ(cellText(read.sheets[0].cell(0, 0)), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpreadsheetFiles, SpreadsheetFilesDate,
+    ::testing::Values(DateCase{"CustomDate", 46389, "dd.mm.yyyy", "02.01.2027"},
+                      DateCase{"BuiltInDateWithItsTime", 46389.75, "14", "02.01.2027 18:00"},
+                      DateCase{"TimeOnly", 0.5, "hh:mm", "12:00"},
+                      DateCase{"SecondsShown", 0.50001157407407, "h:mm:ss", "12:00:01"},
+                      DateCase{"FirstDayOf1900", 1, "dd.mm.yyyy", "01.01.1900"},
+                      DateCase{"TheLeapDayThatNeverWas", 60, "dd.mm.yyyy", "29.02.1900"},
+                      DateCase{"FirstOfMarch1900", 61, "dd.mm.yyyy", "01.03.1900"},
+                      DateCase{"QuotedLettersAreNoDate", 5, "0\" days\"", "5"},
+                      DateCase{"AColourIsNoDate", 5, "[Red]0.00", "5"},
+                      DateCase{"NegativeStaysANumber", -3, "dd.mm.yyyy", "-3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- text tables -------------------------------------------------------------------------
 
@@ -441,7 +489,12 @@ std::string damagedContent(const char* file) {
     // The parts stay where they are and the package's directory stays sound;
     // the compressed bytes of the parts do not.
     std::string bytes = readBytes(sheetData(file));
-    for (std::size_t k = 200; k + 200 < bytes.size(); k += 7) bytes[k] = static_cast<char>(bytes[k] ^ 0x5A);
+    const std::size_t directory = bytes.find("PK\x01\x02");
+    std::size_t spared = 0;  // a part's header and name stay whole
+    for (std::size_t k = 0; k < directory; ++k) {
+        if (bytes.compare(k, 4, "PK\x03\x04") == 0) spared = k + 80;
+        if (k > spared && k % 5 == 0) bytes[k] = static_cast<char>(bytes[k] ^ 0x5A);
+    }
     return bytes;
 }
 

@@ -34,6 +34,8 @@ void makeCriteria() {
 void makeXlsx() {
     lxw_workbook* book = workbook_new("laptops.xlsx");
     lxw_worksheet* s = workbook_add_worksheet(book, "Ноутбуки");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
     const char* header[] = {"№", "Модель", "Цена", "Масса", "Цвет", "Примечание"};
     for (int c = 0; c < 6; ++c) worksheet_write_string(s, 0, c, header[c], nullptr);
     struct Row {
@@ -59,6 +61,7 @@ void makeXlsx() {
         if (row.weight >= 0) worksheet_write_number(s, r + 1, 3, row.weight, nullptr);
         worksheet_write_string(s, r + 1, 4, row.colour, nullptr);
         if (row.note) worksheet_write_string(s, r + 1, 5, row.note, nullptr);
+        else worksheet_write_number(s, r + 1, 5, 46389, date);  // a date: 02.01.2027
     }
     lxw_worksheet* second = workbook_add_worksheet(book, "Поставщики");
     worksheet_write_string(second, 0, 0, "Модель", nullptr);

@@ -9,7 +9,7 @@ import zipfile
 rows = [
     ["№", "Модель", "Цена", "Масса", "Цвет", "Примечание"],
     ["1", "Альфа 14", "54990", "1,35", "Серый", "лёгкий"],
-    ["2", "Бета 15", "61 500,5", "1.9", "чёрный", ""],
+    ["2", "Бета 15", "61 500,5", "1.9", "чёрный", "02.01.2027"],
     ["3", "Гамма 13", "55990", "", "СЕРЕБРИСТЫЙ", "цена по формуле"],
     ["4", "Дельта 16", "70000", "2,1", "Белый", "цвета нет в списке"],
     ["5", "Эпсилон", "48000", "1,6", "Серый", "ёмкая батарея"],
@@ -29,6 +29,9 @@ open("laptops-utf8.tsv", "wb").write(csv("\t").encode("utf-8"))
 def cell(r, c, f, numeric):
     if f == "":
         return "<table:table-cell/>"
+    if f == "02.01.2027":
+        return ('<table:table-cell office:value-type="date" office:date-value="2027-01-02" calcext:value-type="date">'
+                "<text:p>%s</text:p></table:table-cell>" % f)
     if c in numeric and r > 0:
         value = f.replace(" ", "").replace(",", ".")
         formula = ' table:formula="of:=[.C2]+1000"' if (r == 3 and c == 2) else ""
