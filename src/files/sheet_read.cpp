@@ -138,6 +138,11 @@ std::string tooManyCellsMessage(const std::string& shownName, const SheetLimits&
            " ячеек."_cp;
 }
 
+std::string tooMuchTextMessage(const std::string& shownName, const SheetLimits& limits) {
+    return fileNamed(shownName) + "не может быть импортирован: тексты его ячеек заняли бы больше "_cp +
+           megabytes(limits.textBytes) + "."_cp;
+}
+
 char detectSeparator(std::string_view text) {
     constexpr std::size_t kLines = 20;
     const std::string_view sample = text.substr(0, 1 << 16);

@@ -27,6 +27,9 @@ struct SheetLimits {
     std::size_t cells = 2000000;                      // cells held, empty ones within a row included
     std::size_t fileBytes = 200u * 1024u * 1024u;     // the file as stored
     std::size_t unpackedBytes = 512u * 1024u * 1024u; // an XLSX or ODS unpacked
+    std::size_t textBytes = 256u * 1024u * 1024u;     // the texts of all cells together
+    // How long an XLSX or ODS file may take to read (in a process of its own).
+    int seconds = 60;
     // Set from another thread, it ends a read early: no book and no message.
     const std::atomic<bool>* cancelled = nullptr;
 
@@ -110,5 +113,6 @@ std::string tooManyRowsMessage(const std::string& shownName, const SheetLimits& 
 std::string tooManyColumnsMessage(const std::string& shownName, const SheetLimits& limits);
 std::string cellTooLongMessage(const std::string& shownName, const SheetLimits& limits);
 std::string tooManyCellsMessage(const std::string& shownName, const SheetLimits& limits);
+std::string tooMuchTextMessage(const std::string& shownName, const SheetLimits& limits);
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "files/c_numbers.h"
+#include "files/sheet_process.h"
 #include "files/sheet_read.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -554,6 +555,9 @@ public:
         if (r >= limits_.rows) throw LimitPassed{tooManyRowsMessage(shownName_, limits_)};
         if (c >= limits_.columns) throw LimitPassed{tooManyColumnsMessage(shownName_, limits_)};
         if (cell.text.size() > limits_.cellChars) throw LimitPassed{cellTooLongMessage(shownName_, limits_)};
+        // One long shared text in every cell would fill the memory.
+        text_ += cell.text.size();
+        if (text_ > limits_.textBytes) throw LimitPassed{tooMuchTextMessage(shownName_, limits_)};
         Sheet& sheet = sheets[sheetIndex];
         if (sheet.rows.size() <= r) {
             held_ += r + 1 - sheet.rows.size();  // an empty row costs little, but not nothing
@@ -582,6 +586,7 @@ private:
     std::vector<std::unique_ptr<SheetCells>> cells_;
     std::size_t held_ = 0;
     std::size_t put_ = 0;
+    std::size_t text_ = 0;
 };
 
 void SheetCells::put(ss::row_t row, ss::col_t col, SheetCell cell) { book_.put(index_, row, col, std::move(cell)); }
@@ -640,6 +645,9 @@ bool odsEncrypted(std::string_view bytes, const ZipDirectory& dir) {
     return text.find("encryption-data") != std::string_view::npos;
 }
 
+SheetRead parseBook(std::string_view bytes, SheetFormat format, const std::string& shownName, const SheetLimits& limits,
+                    const std::string& damaged);
+
 }  // namespace
 
 SheetRead readZipBook(std::string_view bytes, SheetFormat /*guess*/, const std::string& shownName,
@@ -661,11 +669,25 @@ SheetRead readZipBook(std::string_view bytes, SheetFormat /*guess*/, const std::
     }
     const std::string damaged = fileNamed(shownName) + "повреждён или обрезан: его нельзя прочитать как "_cp +
                                 (format == SheetFormat::Xlsx ? "XLSX." : "ODS.");
+    try {
+        if (format == SheetFormat::Ods && odsEncrypted(bytes, dir)) return SheetRead{std::nullopt, passworded};
+    } catch (const std::exception&) {
+        return SheetRead{std::nullopt, damaged};
+    }
+    // liborcus 0.17 aborts on some damaged files (an assertion of its XML
+    // parser): it reads in a process of its own, whose end is only a message.
+    return readInChildProcess([&] { return parseBook(bytes, format, shownName, limits, damaged); }, limits,
+                              damaged + " (Чтение прервано.)"_cp, limits.seconds);
+}
+
+namespace {
+
+SheetRead parseBook(std::string_view bytes, SheetFormat format, const std::string& shownName, const SheetLimits& limits,
+                    const std::string& damaged) {
     Book book(shownName, limits);
     // liborcus reads the numbers with the C library, which follows the locale.
     const CNumbersOnThisThread numbers;
     try {
-        if (format == SheetFormat::Ods && odsEncrypted(bytes, dir)) return SheetRead{std::nullopt, passworded};
         if (format == SheetFormat::Xlsx) {
             orcus::orcus_xlsx filter(&book);
             filter.read_stream(bytes);
@@ -705,5 +727,7 @@ SheetRead readZipBook(std::string_view bytes, SheetFormat /*guess*/, const std::
     if (!anyCell) return SheetRead{std::nullopt, fileNamed(shownName) + "пуст: в нём нет ни одной заполненной ячейки."_cp};
     return SheetRead{std::move(result), {}};
 }
+
+}  // namespace
 
 }  // namespace qv

@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
 #include "files/sheet_import.h"
+#include "files/sheet_process.h"
 #include "files/sheet_read.h"
 #include "files/sheet_write.h"
 #include "files/text_encoding.h"
@@ -561,4 +567,62 @@ TEST(SpreadsheetFilesHostile, SmallerLimitsAreStatedInTheMessage) {
     const SheetRead read = readSheetBytes("a\r\nb\r\nc\r\nd\r\n", "t.csv", limits);
     EXPECT_EQ(utf8(read.message),
               "Файл «t.csv» не может быть импортирован: в нём больше 3 строк (столько альтернатив список не принимает).");
+}
+
+// ---- the child process that parses XLSX and ODS -----------------------------------------------
+
+TEST(SpreadsheetFilesProcess, ABookTravelsBackWhole) {
+    const SheetBook book = readBook(sheetData("laptops.ods"));
+    SheetRead read{book, {}};
+    const std::optional<SheetRead> back = unpackSheetRead(packSheetRead(read));
+    ASSERT_TRUE(back && back->book);
+    ASSERT_EQ(back->book->sheets.size(), 2u);
+    EXPECT_EQ(back->book->format, SheetFormat::Ods);
+    EXPECT_EQ(back->book->sheets[0].name, book.sheets[0].name);
+    EXPECT_EQ(back->book->sheets[0].columns, 6u);
+    EXPECT_EQ(back->book->sheets[0].cell(2, 2).number, 61500.5);
+    EXPECT_EQ(back->book->sheets[0].cell(5, 1).text, book.sheets[0].cell(5, 1).text);
+    // A cut or damaged message is no book.
+    const std::string packed = packSheetRead(read);
+    EXPECT_FALSE(unpackSheetRead(packed.substr(0, packed.size() - 1)));
+    EXPECT_FALSE(unpackSheetRead(packed + "x"));
+    EXPECT_FALSE(unpackSheetRead(std::string("\x01\x00", 2) + std::string(8, '\xFF')));
+}
+
+TEST(SpreadsheetFilesProcess, AChildThatDiesOrHangsGivesTheMessage) {
+    const SheetLimits limits;
+    const SheetRead died = readInChildProcess([]() -> SheetRead { std::abort(); }, limits, "повреждён", 10);
+    EXPECT_FALSE(died.book);
+    EXPECT_EQ(died.message, "повреждён");
+    const SheetRead hung = readInChildProcess(
+        []() -> SheetRead {
+            for (;;) ::pause();
+        },
+        limits, "долго", 1);
+    EXPECT_EQ(hung.message, "долго");
+    std::atomic<bool> cancel{true};
+    SheetLimits cancelled;
+    cancelled.cancelled = &cancel;
+    const SheetRead stopped = readInChildProcess(
+        []() -> SheetRead {
+            for (;;) ::pause();
+        },
+        cancelled, "долго", 10);
+    EXPECT_FALSE(stopped.book);
+    EXPECT_TRUE(stopped.message.empty()) << "a cancelled read says nothing";
+}
+
+TEST(SpreadsheetFilesHostile, OneLongTextInEveryCellIsStoppedByTheTextLimit) {
+    const TempDir dir;
+    const std::filesystem::path path = dir / "many.xlsx";
+    lxw_workbook* book = workbook_new(path.string().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const std::string text(9000, 'x');
+    for (lxw_row_t r = 0; r < 200; ++r) worksheet_write_string(sheet, r, 0, text.c_str(), nullptr);
+    workbook_close(book);
+    SheetLimits limits;
+    limits.textBytes = 1u << 20;
+    const SheetRead read = readSheetFile(path.string(), "many.xlsx", limits);
+    EXPECT_FALSE(read.book);
+    EXPECT_EQ(utf8(read.message), "Файл «many.xlsx» не может быть импортирован: тексты его ячеек заняли бы больше 1 МБ.");
 }
