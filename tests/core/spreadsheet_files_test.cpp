@@ -524,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"EmptyFile", [](const auto&) { return std::string(); }, "пуст"},
         HostileCase{"OnlyBlankLines", [](const auto&) { return std::string("\r\n  \r\n;;\r\n"); }, "пуст"},
         HostileCase{"APicture",
-                    [](const auto&) { return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24); },
+                    [](const auto&) { static const char kPng[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10"; return std::string(kPng, sizeof kPng - 1); },
                     "не является таблицей"},
         HostileCase{"CutOffXlsx", [](const auto&) { return truncatedHalf("laptops.xlsx"); }, "повреждён или обрезан"},
         HostileCase{"CutOffOds", [](const auto&) { return truncatedHalf("laptops.ods"); }, "повреждён или обрезан"},

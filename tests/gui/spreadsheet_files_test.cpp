@@ -324,3 +324,57 @@ TEST_F(SpreadsheetFilesWindow, ThePreviewOfALargeTableFitsTheSmallestScreen) {
 }
 
 }  // namespace qvtest
+
+namespace qvtest {
+
+// The preview of a large table (2,000 rows x 40 criteria) on the screens of
+// scripts/screenshot: within the screen, its picture kept. Skipped elsewhere.
+TEST_F(SpreadsheetFilesWindow, NameColumnChosenByHandNamesTheAlternatives) {
+    openLaptopsCriteria();
+    importThroughMenu(sheetData("laptops-utf8.csv"), {inPreview([](QWidget* p) {
+                          auto* names = child<QComboBox>(p, "ImportNameColumn");
+                          names->setCurrentIndex(5);  // "Примечание"
+                          EXPECT_EQ(columnTarget(p, 5).toStdString(), "— имена альтернатив");
+                          EXPECT_EQ(columnTarget(p, 1).toStdString(), "не импортировать");
+                          auto* result = child<QTableView>(p, "ImportResultView");
+                          EXPECT_EQ(result->model()->index(0, 1).data().toString().toStdString(), "лёгкий");
+                      }),
+                      readReport(nullptr)});
+    ASSERT_GE(alternatives().rootCount(), 1u);
+    EXPECT_EQ(utf8(alternatives().root(0)->text()), "лёгкий");
+}
+
+using ScreenFit = MainWindowTest;  // the fixture of the suite's other pictures
+
+TEST_F(ScreenFit, ImportPreviewOfALargeTableOnThisScreen) {
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "pictures only under scripts/screenshot";
+    qv::Project& p = form->project;
+    for (int c = 1; c <= 40; ++c)
+        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий номер ") + std::to_string(c), "50"), "x"));
+    std::string csv = "\xEF\xBB\xBF";
+    for (int r = 0; r <= 2000; ++r) {
+        csv += r == 0 ? "Альтернатива" : "Вариант " + std::to_string(r);
+        for (int c = 1; c <= 40; ++c)
+            csv += ";" + (r == 0 ? "Критерий номер " + std::to_string(c) : r == 3 && c == 2 ? "много" : std::to_string(r * c));
+        csv += "\r\n";
+    }
+    writeBytes(path("large.csv"), csv);
+    ModalScript script;
+    script.then(typeFileName(path("large.csv")));
+    script.then(inPreview([&](QWidget* preview) {
+                          QTest::qWait(200);
+                          const QRect screen = preview->screen()->availableGeometry();
+                          EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+                              << preview->frameGeometry().width() << "x" << preview->frameGeometry().height();
+                          const QString tag = QStringLiteral("fit-%1x%2-scale%3")
+                                                  .arg(qRound(preview->screen()->size().width() * preview->devicePixelRatio()))
+                                                  .arg(qRound(preview->screen()->size().height() * preview->devicePixelRatio()))
+                                                  .arg(preview->devicePixelRatio());
+                          EXPECT_TRUE(preview->grab().save(QDir(folder).filePath(tag + QStringLiteral("-import-preview.png"))));
+                      }, "ImportCancel"));
+    script.run([&] { form->ImportAlternativesItem->trigger(); });
+    EXPECT_TRUE(script.complete());
+}
+
+}  // namespace qvtest
