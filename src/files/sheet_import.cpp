@@ -9,6 +9,8 @@
 
 namespace qv {
 
+using namespace literals;
+
 namespace {
 
 std::string comparable(std::string_view text) { return toLowerCp1251(trim(text)); }
@@ -107,6 +109,13 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
         PlannedRow row;
         row.sheetRow = r;
         row.name = asNodeText(cellText(nameCell));
+        // The check before the calculation refuses an alternative without a
+        // name: such a row is not brought in to fail there.
+        if (trim(row.name).empty()) {
+            row.accepted = false;
+            plan.refused.push_back(
+                RefusedCell{r, choice.nameColumn, RefusedCell::kName, "Альтернатива"_cp, row.name, "нет имени альтернативы"_cp});
+        }
         std::size_t lossy = nameCell.lossy > 0 ? 1 : 0;
         row.valueNodes.reserve(n);
         for (std::size_t j = 0; j < n; ++j) {

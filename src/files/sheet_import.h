@@ -44,7 +44,8 @@ std::string columnLetters(std::size_t column);
 struct RefusedCell {
     std::size_t row = 0;     // 0-based row of the sheet
     std::size_t column = 0;  // 0-based column of the sheet
-    std::size_t criterionIndex = 0;  // 0-based in the criteria list
+    static constexpr std::size_t kName = static_cast<std::size_t>(-1);
+    std::size_t criterionIndex = 0;  // 0-based in the criteria list; kName: the name
     std::string criterion;   // the criterion's name
     std::string text;        // the cell's text
     std::string reason;

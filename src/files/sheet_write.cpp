@@ -146,7 +146,10 @@ bool writeXlsxTo(const std::string& path, const ExportTable& table) {
             }
         }
     }
-    if (ok && !table.header.empty()) worksheet_set_column(sheet, 0, 0, 30, nullptr);
+    if (ok && !table.header.empty()) {
+        worksheet_set_column(sheet, 0, 0, 30, nullptr);
+        worksheet_freeze_panes(sheet, 1, 1);  // the header and the names stay in sight
+    }
     const bool closed = workbook_close(book) == LXW_NO_ERROR;  // frees the workbook in every case
     return ok && closed;
 }

@@ -358,6 +358,20 @@ TEST(SpreadsheetFilesPlan, WithoutAHeaderEveryRowIsAnAlternativeAndNoColumnIsMat
     EXPECT_EQ(utf8(columnTitle(book.sheets[0], choice, 27)), "AB");
 }
 
+TEST(SpreadsheetFilesPlan, ARowWithValuesButNoNameIsRefusedAndABlankRowSkipped) {
+    const LaptopsCriteria laptops;
+    const Tree& criteria = laptops.tree;
+    SheetRead read = readSheetBytes("Модель;Цена\r\n  ;5\r\n;\r\nАльфа;6\r\n", "t.csv");
+    ASSERT_TRUE(read.book);
+    const ImportPlan plan = planImport(read.book->sheets[0], defaultImportChoice(read.book->sheets[0], criteria), criteria);
+    ASSERT_EQ(plan.rows.size(), 2u) << "the empty row is no alternative";
+    EXPECT_EQ(plan.acceptedRows, 1u);
+    ASSERT_EQ(plan.refused.size(), 1u);
+    EXPECT_EQ(plan.refused[0].row, 1u);
+    EXPECT_EQ(plan.refused[0].criterionIndex, RefusedCell::kName);
+    EXPECT_EQ(utf8(plan.refused[0].reason), "нет имени альтернативы");
+}
+
 TEST(SpreadsheetFilesPlan, ALineBreakInANameDoesNotSplitTheListFile) {
     const LaptopsCriteria laptops;
     const Tree& criteria = laptops.tree;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,7 @@ class SpreadsheetFilesImport : public SpreadsheetFilesTest, public ::testing::Wi
 
 TEST_P(SpreadsheetFilesImport, ThePreviewWritesTheExpectedListAndListsTheRefusedRow) {
     openLaptopsCriteria();
+    const std::string fileBefore = fileBytes(sheetData(GetParam()));
     QString report;
     const auto seen = importThroughMenu(sheetData(GetParam()), {inPreview(matchWeightByHand), readReport(&report)});
     ASSERT_EQ(seen.size(), 3u);
@@ -142,7 +144,7 @@ TEST_P(SpreadsheetFilesImport, ThePreviewWritesTheExpectedListAndListsTheRefused
     EXPECT_NE(text.find("импортировано альтернатив: 4."), std::string::npos) << text;
     EXPECT_NE(text.find("Строка 5, «Цвет»: «Белый» — "), std::string::npos) << text;
     EXPECT_EQ(QGuiApplication::clipboard()->text(), report) << "«Копировать» copies the whole list";
-    EXPECT_EQ(fileBytes(sheetData(GetParam())).empty(), false) << "the file read is never written";
+    EXPECT_EQ(fileBytes(sheetData(GetParam())), fileBefore) << "the file read is never written";
 }
 
 INSTANTIATE_TEST_SUITE_P(SpreadsheetFiles, SpreadsheetFilesImport,
@@ -187,6 +189,20 @@ TEST_F(SpreadsheetFilesWindow, AppendAndReplaceAreEachOneUndoStepBackToTheSameBy
     // Another list in the file's place: one step takes it back.
     act([&] { form->N14->trigger(); });
     EXPECT_EQ(utf8(list()), utf8(before));
+}
+
+TEST_F(SpreadsheetFilesWindow, CharactersWindows1251CannotHoldAreCountedInTheBox) {
+    openLaptopsCriteria();
+    writeBytes(path("знаки.csv"), "Модель;Цена\r\nАльфа ✓;5\r\nБета;6\r\n");
+    QString report;
+    importThroughMenu(path("знаки.csv"), {inPreview([](QWidget* p) {
+                          const std::string summary = child<QLabel>(p, "ImportSummary")->text().toStdString();
+                          EXPECT_NE(summary.find("(будут записаны как «?»): 1."), std::string::npos) << summary;
+                      }),
+                      readReport(&report)});
+    ASSERT_EQ(alternatives().rootCount(), 2u);
+    EXPECT_EQ(utf8(alternatives().root(0)->text()), "Альфа ?");
+    EXPECT_NE(report.toStdString().find("записаны как «?»: 1."), std::string::npos) << report.toStdString();
 }
 
 TEST_F(SpreadsheetFilesWindow, CancelInThePreviewChangesNothing) {

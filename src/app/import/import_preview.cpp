@@ -3,6 +3,7 @@
 #include "app/import/import_preview.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
 #include <QFont>
@@ -122,7 +123,8 @@ public:
         std::size_t row = 0;
         for (std::size_t k = 0; k < plan.refused.size(); ++k) {
             while (row < plan.rows.size() && plan.rows[row].sheetRow < plan.refused[k].row) ++row;
-            refusedAt_[row * (n + 1) + plan.refused[k].criterionIndex] = k;
+            const std::size_t j = plan.refused[k].criterionIndex == RefusedCell::kName ? n : plan.refused[k].criterionIndex;
+            refusedAt_[row * (n + 1) + j] = k;
         }
         endResetModel();
     }
@@ -138,16 +140,17 @@ public:
         const PlannedRow& row = plan.rows[r];
         const int column = index.column();
         const RefusedCell* refused = nullptr;
-        if (column >= 2) {
-            const auto j = static_cast<std::size_t>(column - 2);
+        if (column >= 1) {
+            // The name's slot follows the criteria's.
+            const std::size_t j = column == 1 ? criteria_.size() : static_cast<std::size_t>(column - 2);
             const auto it = refusedAt_.find(r * (criteria_.size() + 1) + j);
             if (it != refusedAt_.end()) refused = &plan.refused[it->second];
         }
         switch (role) {
         case Qt::DisplayRole:
             if (column == 0) return static_cast<qulonglong>(row.sheetRow + 1);
-            if (column == 1) return toQString(row.name);
             if (refused) return toQString(refused->text);
+            if (column == 1) return toQString(row.name);
             return toQString(trim(valueNodeValue(row.valueNodes[static_cast<std::size_t>(column - 2)])));
         case Qt::BackgroundRole:
             if (refused) return QBrush(kRefusedBackground);
@@ -449,7 +452,11 @@ void ImportPreview::fillColumns() {
 }
 
 void ImportPreview::replan() {
+    // A sheet near the limits takes a second or two to plan.
+    const bool long_ = sheet().rows.size() * std::max<std::size_t>(criteria_.rootCount(), 1) > 200000;
+    if (long_) QApplication::setOverrideCursor(Qt::WaitCursor);
     plan_ = planImport(sheet(), choice_, criteria_);
+    if (long_) QApplication::restoreOverrideCursor();
     source_->reset();
     result_->reset();
     SourceView->resizeColumnsToContents();
