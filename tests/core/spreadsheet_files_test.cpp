@@ -358,12 +358,21 @@ TEST(SpreadsheetFilesPlan, WithoutAHeaderEveryRowIsAnAlternativeAndNoColumnIsMat
     EXPECT_EQ(utf8(columnTitle(book.sheets[0], choice, 27)), "AB");
 }
 
+namespace {
+
+// The plan of a text table with the laptops criteria and the default choices.
+ImportPlan defaultPlanOf(const std::string& csv, const Tree& criteria) {
+    SheetRead read = readSheetBytes(csv, "t.csv");
+    EXPECT_TRUE(read.book) << utf8(read.message);
+    if (!read.book) return {};
+    return planImport(read.book->sheets[0], defaultImportChoice(read.book->sheets[0], criteria), criteria);
+}
+
+}  // namespace
+
 TEST(SpreadsheetFilesPlan, ARowWithValuesButNoNameIsRefusedAndABlankRowSkipped) {
     const LaptopsCriteria laptops;
-    const Tree& criteria = laptops.tree;
-    SheetRead read = readSheetBytes("Модель;Цена\r\n  ;5\r\n;\r\nАльфа;6\r\n", "t.csv");
-    ASSERT_TRUE(read.book);
-    const ImportPlan plan = planImport(read.book->sheets[0], defaultImportChoice(read.book->sheets[0], criteria), criteria);
+    const ImportPlan plan = defaultPlanOf("Модель;Цена\r\n  ;5\r\n;\r\nАльфа;6\r\n", laptops.tree);
     ASSERT_EQ(plan.rows.size(), 2u) << "the empty row is no alternative";
     EXPECT_EQ(plan.acceptedRows, 1u);
     ASSERT_EQ(plan.refused.size(), 1u);
@@ -374,10 +383,7 @@ TEST(SpreadsheetFilesPlan, ARowWithValuesButNoNameIsRefusedAndABlankRowSkipped) 
 
 TEST(SpreadsheetFilesPlan, ALineBreakInANameDoesNotSplitTheListFile) {
     const LaptopsCriteria laptops;
-    const Tree& criteria = laptops.tree;
-    SheetRead read = readSheetBytes("Модель;Цена\r\n\"Две\r\nстроки\";5\r\n", "t.csv");
-    ASSERT_TRUE(read.book);
-    const ImportPlan plan = planImport(read.book->sheets[0], defaultImportChoice(read.book->sheets[0], criteria), criteria);
+    const ImportPlan plan = defaultPlanOf("Модель;Цена\r\n\"Две\r\nстроки\";5\r\n", laptops.tree);
     Tree list;
     applyImport(list, plan, true);
     Tree back;

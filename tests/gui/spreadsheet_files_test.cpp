@@ -105,6 +105,21 @@ Answer readReport(QString* text) {
     };
 }
 
+// A large project's table: 40 numeric criteria put into `criteria`, and the
+// CSV text of 2,000 alternatives, one of whose cells is no number.
+std::string largeTable(qv::Tree& criteria) {
+    for (int c = 1; c <= 40; ++c)
+        criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий номер ") + std::to_string(c), "50"), "x"));
+    std::string csv = "\xEF\xBB\xBF";
+    for (int r = 0; r <= 2000; ++r) {
+        csv += r == 0 ? "Альтернатива" : "Вариант " + std::to_string(r);
+        for (int c = 1; c <= 40; ++c)
+            csv += ";" + (r == 0 ? "Критерий номер " + std::to_string(c) : r == 3 && c == 2 ? "много" : std::to_string(r * c));
+        csv += "\r\n";
+    }
+    return csv;
+}
+
 class SpreadsheetFilesTest : public EditorsTest {
 protected:
     void openLaptopsCriteria() {
@@ -203,6 +218,26 @@ TEST_F(SpreadsheetFilesWindow, CharactersWindows1251CannotHoldAreCountedInTheBox
     ASSERT_EQ(alternatives().rootCount(), 2u);
     EXPECT_EQ(utf8(alternatives().root(0)->text()), "Альфа ?");
     EXPECT_NE(report.toStdString().find("записаны как «?»: 1."), std::string::npos) << report.toStdString();
+}
+
+TEST_F(SpreadsheetFilesWindow, AnotherSeparatorSplitsTheTextAgain) {
+    openLaptopsCriteria();
+    importThroughMenu(sheetData("laptops-utf8-bom-comma.csv"), {inPreview([](QWidget* p) {
+                          auto* separator = child<QComboBox>(p, "ImportSeparator");
+                          auto* file = child<QLabel>(p, "ImportFileLabel");
+                          EXPECT_EQ(separator->currentText().toStdString(), "запятая «,»") << "told by the rows";
+                          EXPECT_NE(file->text().toStdString().find("UTF-8 (BOM)), строк: 6, столбцов: 6"), std::string::npos)
+                              << file->text().toStdString();
+                          separator->setCurrentIndex(separator->findText(QString::fromUtf8("точка с запятой «;»")));
+                          EXPECT_NE(file->text().toStdString().find("столбцов: 1"), std::string::npos)
+                              << file->text().toStdString();
+                          EXPECT_EQ(child<QComboBox>(p, "ImportNameColumn")->count(), 1);
+                          separator->setCurrentIndex(separator->findText(QString::fromUtf8("запятая «,»")));
+                          EXPECT_NE(file->text().toStdString().find("столбцов: 6"), std::string::npos);
+                          matchWeightByHand(p);
+                      }),
+                      readReport(nullptr)});
+    EXPECT_EQ(utf8(list()), utf8(fileBytes(sheetData("laptops-expected-comma.dma"))));
 }
 
 TEST_F(SpreadsheetFilesWindow, CancelInThePreviewChangesNothing) {
@@ -313,16 +348,7 @@ INSTANTIATE_TEST_SUITE_P(SpreadsheetFiles, SpreadsheetFilesExport,
                          });
 
 TEST_F(SpreadsheetFilesWindow, ThePreviewOfALargeTableFitsTheSmallestScreen) {
-    qv::Project& p = form->project;
-    for (int c = 1; c <= 40; ++c)
-        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий номер ") + std::to_string(c), "50"), "x"));
-    std::string csv = "\xEF\xBB\xBF";
-    for (int r = 0; r <= 2000; ++r) {
-        csv += r == 0 ? "Альтернатива" : "Вариант " + std::to_string(r);
-        for (int c = 1; c <= 40; ++c) csv += ";" + (r == 0 ? "Критерий номер " + std::to_string(c) : std::to_string(r * c));
-        csv += "\r\n";
-    }
-    writeBytes(path("large.csv"), csv);
+    writeBytes(path("large.csv"), largeTable(form->project.criteria));
     importThroughMenu(path("large.csv"), {inPreview([](QWidget* preview) {
                           // 1280x1024 at scale 2 leaves 640x512 logical pixels.
                           const QSize least = preview->minimumSizeHint();
@@ -335,8 +361,9 @@ TEST_F(SpreadsheetFilesWindow, ThePreviewOfALargeTableFitsTheSmallestScreen) {
                           EXPECT_EQ(result->model()->columnCount(), 42);
                           EXPECT_EQ(child<QTableView>(preview, "ImportSourceView")->model()->rowCount(),
                                     qv::ImportPreview::kShownSourceRows);
-                      })});
-    EXPECT_EQ(alternatives().rootCount(), 2000u);
+                      }),
+                      readReport(nullptr)});
+    EXPECT_EQ(alternatives().rootCount(), 1999u) << "the row with a word for a number is left out";
 }
 
 }  // namespace qvtest
@@ -365,17 +392,7 @@ using ScreenFit = MainWindowTest;  // the fixture of the suite's other pictures
 TEST_F(ScreenFit, ImportPreviewOfALargeTableOnThisScreen) {
     const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "pictures only under scripts/screenshot";
-    qv::Project& p = form->project;
-    for (int c = 1; c <= 40; ++c)
-        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Критерий номер ") + std::to_string(c), "50"), "x"));
-    std::string csv = "\xEF\xBB\xBF";
-    for (int r = 0; r <= 2000; ++r) {
-        csv += r == 0 ? "Альтернатива" : "Вариант " + std::to_string(r);
-        for (int c = 1; c <= 40; ++c)
-            csv += ";" + (r == 0 ? "Критерий номер " + std::to_string(c) : r == 3 && c == 2 ? "много" : std::to_string(r * c));
-        csv += "\r\n";
-    }
-    writeBytes(path("large.csv"), csv);
+    writeBytes(path("large.csv"), largeTable(form->project.criteria));
     ModalScript script;
     script.then(typeFileName(path("large.csv")));
     script.then(inPreview([&](QWidget* preview) {
