@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -193,12 +194,14 @@ TEST_F(SpreadsheetFilesWindow, AppendAndReplaceAreEachOneUndoStepBackToTheSameBy
     EXPECT_EQ(utf8(list()), utf8(before));
     EXPECT_TRUE(mark().empty()) << "undone back to the opened file";
 
-    importThroughMenu(sheetData("laptops.ods"), {inPreview([](QWidget* p) {
+    const auto seen = importThroughMenu(sheetData("laptops.ods"), {inPreview([](QWidget* p) {
                                                      QTest::mouseClick(child<QRadioButton>(p, "ImportReplace"), Qt::LeftButton,
                                                                        {}, QPoint(8, 8));
                                                      matchWeightByHand(p);
                                                  }),
                                                  readReport(nullptr)});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].directory, QFileInfo(sheetData("laptops.xlsx")).absolutePath()) << "the folder of the last table";
     EXPECT_EQ(alternatives().rootCount(), 4u);
     EXPECT_EQ(utf8(list()), utf8(expected));
     // Another list in the file's place: one step takes it back.

@@ -96,6 +96,13 @@ void TForm1::wireSpreadsheetFiles() {
     ImportDialog = new FileDialog("ImportDialog", FileDialog::Kind::Open, this);
     ImportDialog->SetFilter(ui("Таблица (*.xlsx, *.ods, *.csv, *.tsv)|*.xlsx;*.ods;*.csv;*.tsv;*.txt|"
                                "Любой файл, (*.*)|*.*"));
+    // The folder of the table last imported, else that of the lists.
+    ImportDialog->StartFolder = [this] {
+        const QString& near = !ImportDialog->FileName().isEmpty() ? ImportDialog->FileName()
+                              : !alternativesFile.isEmpty()       ? alternativesFile
+                                                                  : criteriaFile;
+        return near.isEmpty() ? QString() : QFileInfo(near).absolutePath();
+    };
     ExportDialog = new FileDialog("ExportDialog", FileDialog::Kind::Save, this);
     ExportDialog->SetDefaultExt(QStringLiteral("xlsx"));
     ExportDialog->SetFilter(ui("Книга Excel, (*.xlsx)|*.xlsx|Таблица CSV в UTF-8 с «;», (*.csv)|*.csv"));
@@ -104,8 +111,6 @@ void TForm1::wireSpreadsheetFiles() {
 
 void TForm1::ImportAlternativesClick() {
     FinishTyping();
-    if (ImportDialog->FileName().isEmpty() && !alternativesFile.isEmpty())
-        ImportDialog->SetFileName(QFileInfo(alternativesFile).absolutePath() + QLatin1Char('/'));
     if (!ImportDialog->Execute()) return;
     ImportAlternativesFrom(ImportDialog->FileName());
 }
