@@ -1,6 +1,7 @@
 // Charts: the geometry (ticks, mappings, the plot rectangle), what the paint
 // function puts where, the chart widget and the PNG and PDF files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -404,8 +405,11 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 class ChartExport : public ::testing::TestWithParam<ExportCase> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qv_chart_" + std::string(GetParam().name));
+        // One folder per test and case: CTest runs the cases side by side.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';
+        dir = std::filesystem::temp_directory_path() / ("qv_chart_" + test + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
