@@ -52,7 +52,7 @@ int main() {
             plan = planImport(sheet, choice, project.criteria);
         });
         Tree list;
-        const double applyTime = timed([&] { applyImport(list, plan, true); });
+        const double applyTime = timed([&] { applyImport(list, project.criteria, plan, true); });
         const bool same = formatListFile(list) == formatListFile(project.alternatives);
         std::printf("%-4s 10,000 x 40 (%ju KB): export %.3f s, read %.3f s, plan %.3f s, write into the list %.3f s;"
                     " %zu rows, %s\n",

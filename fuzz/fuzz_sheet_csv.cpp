@@ -49,7 +49,7 @@ void check(const qv::SheetBook& book, const qv::SheetLimits& limits) {
         if (sheet.columns > 2) choice.criterionOfColumn[2] = 1;
         const qv::ImportPlan plan = qv::planImport(sheet, choice, criteria());
         qv::Tree list;
-        qv::applyImport(list, plan, true);
+        qv::applyImport(list, criteria(), plan, true);
         if (list.rootCount() != plan.acceptedRows) std::abort();
         const std::string written = qv::formatListFile(list);
         qv::Tree back;

@@ -93,11 +93,8 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
         const int j = choice.criterionOfColumn[c];
         if (j >= 0 && static_cast<std::size_t>(j) < n && c != choice.nameColumn && !columnOf[j]) columnOf[j] = c;
     }
-    std::vector<std::string> emptyNodes, names;
-    for (std::size_t j = 0; j < n; ++j) {
-        emptyNodes.push_back(newValueNode(criteria.root(j)->text()));
-        names.push_back(criterionName(criteria.root(j)));
-    }
+    std::vector<std::string> names;
+    for (std::size_t j = 0; j < n; ++j) names.push_back(criterionName(criteria.root(j)));
     for (std::size_t r = firstDataRow(choice); r < sheet.rows.size(); ++r) {
         if (step) step();
         const SheetCell& nameCell = sheet.cell(r, choice.nameColumn);
@@ -117,24 +114,20 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
                 RefusedCell{r, choice.nameColumn, RefusedCell::kName, "Альтернатива"_cp, row.name, "нет имени альтернативы"_cp});
         }
         std::size_t lossy = nameCell.lossy > 0 ? 1 : 0;
-        row.valueNodes.reserve(n);
+        row.values.resize(n);
         for (std::size_t j = 0; j < n; ++j) {
-            if (!columnOf[j]) {
-                row.valueNodes.push_back(emptyNodes[j]);
-                continue;
-            }
+            if (!columnOf[j]) continue;
             const SheetCell& cell = sheet.cell(r, *columnOf[j]);
             const std::string text = cellText(cell);
             const CellReading reading = readCell(*criteria.root(j), text);
             if (!reading.accepted) {
                 row.accepted = false;
                 plan.refused.push_back(RefusedCell{r, *columnOf[j], j, names[j], text, reading.reason});
-                row.valueNodes.push_back(emptyNodes[j]);
                 continue;
             }
             if (cell.lossy > 0) ++lossy;
             // An empty cell leaves the value unset, as a new alternative has it.
-            row.valueNodes.push_back(reading.value.empty() ? emptyNodes[j] : withValue(emptyNodes[j], reading.value));
+            row.values[j] = reading.value;
         }
         if (row.accepted) {
             ++plan.acceptedRows;
@@ -147,7 +140,9 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
     return plan;
 }
 
-Node* applyImport(Tree& alternatives, const ImportPlan& plan, bool replace) {
+Node* applyImport(Tree& alternatives, const Tree& criteria, const ImportPlan& plan, bool replace) {
+    std::vector<std::string> emptyNodes;
+    for (std::size_t j = 0; j < criteria.rootCount(); ++j) emptyNodes.push_back(newValueNode(criteria.root(j)->text()));
     std::vector<Tree::Arranged> roots;
     if (!replace)
         for (std::size_t k = 0; k < alternatives.rootCount(); ++k) roots.push_back({alternatives.root(k), {}});
@@ -162,9 +157,13 @@ Node* applyImport(Tree& alternatives, const ImportPlan& plan, bool replace) {
     alternatives.beginBulk();
     const std::vector<Node*> now = alternatives.rearrangeChildren(nullptr, std::move(roots));
     for (std::size_t k = 0; k < taken.size(); ++k) {
+        const std::vector<std::string>& parts = taken[k]->values;
         std::vector<Tree::Arranged> values;
-        values.reserve(taken[k]->valueNodes.size());
-        for (const std::string& text : taken[k]->valueNodes) values.push_back({nullptr, text});
+        values.reserve(emptyNodes.size());
+        for (std::size_t j = 0; j < emptyNodes.size(); ++j) {
+            const bool set = j < parts.size() && !parts[j].empty();
+            values.push_back({nullptr, set ? withValue(emptyNodes[j], parts[j]) : emptyNodes[j]});
+        }
         if (!values.empty()) alternatives.rearrangeChildren(now[kept + k], std::move(values));
     }
     alternatives.endBulk();

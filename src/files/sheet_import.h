@@ -53,8 +53,10 @@ struct RefusedCell {
 
 struct PlannedRow {
     std::size_t sheetRow = 0;
-    std::string name;                     // the alternative's node text
-    std::vector<std::string> valueNodes;  // one per criterion, in its order
+    std::string name;                 // the alternative's node text
+    // One per criterion, in its order: the value part as the value node will
+    // hold it (empty: no value); the node texts are made when written.
+    std::vector<std::string> values;
     bool accepted = true;
 };
 
@@ -75,9 +77,9 @@ ImportPlan planImport(const Sheet& sheet, const ImportChoice& choice, const Tree
 std::string cellText(const SheetCell& cell);
 
 // Writes the accepted rows: after the present alternatives, or in their
-// place. One change of the list for its views; the journal of the list
+// place, each with a value node per criterion of `criteria`. One change of the list for its views; the journal of the list
 // records it as one rearrangement of the roots and one of each new
 // alternative's values. The first alternative added, or none.
-Node* applyImport(Tree& alternatives, const ImportPlan& plan, bool replace);
+Node* applyImport(Tree& alternatives, const Tree& criteria, const ImportPlan& plan, bool replace);
 
 }  // namespace qv

@@ -73,7 +73,7 @@ std::string importedList(const Sheet& sheet, const Tree& criteria, ImportPlan* p
     choice.criterionOfColumn.at(3) = 1;  // "Масса" -> "Вес"
     ImportPlan plan = planImport(sheet, choice, criteria);
     Tree alternatives;
-    applyImport(alternatives, plan, true);
+    applyImport(alternatives, criteria, plan, true);
     if (planOut) *planOut = plan;
     return formatListFile(alternatives);
 }
@@ -334,12 +334,12 @@ TEST(SpreadsheetFilesPlan, AppendKeepsThePresentAlternativesAndReplaceDropsThem)
     const ImportPlan plan = planImport(sheet, choice, criteria);
     Tree list;
     list.addRoot("Старая"_cp);
-    const Node* first = applyImport(list, plan, false);
+    const Node* first = applyImport(list, criteria, plan, false);
     ASSERT_EQ(list.rootCount(), 5u);
     EXPECT_EQ(list.root(0)->text(), "Старая"_cp);
     EXPECT_EQ(first, list.root(1));
     EXPECT_EQ(list.root(1)->childCount(), 4u) << "one value node per criterion";
-    applyImport(list, plan, true);
+    applyImport(list, criteria, plan, true);
     ASSERT_EQ(list.rootCount(), 4u);
     EXPECT_EQ(utf8(list.root(0)->text()), "Альфа 14");
 }
@@ -385,7 +385,7 @@ TEST(SpreadsheetFilesPlan, ALineBreakInANameDoesNotSplitTheListFile) {
     const LaptopsCriteria laptops;
     const ImportPlan plan = defaultPlanOf("Модель;Цена\r\n\"Две\r\nстроки\";5\r\n", laptops.tree);
     Tree list;
-    applyImport(list, plan, true);
+    applyImport(list, laptops.tree, plan, true);
     Tree back;
     ASSERT_TRUE(parseListFile(formatListFile(list), back));
     ASSERT_EQ(back.rootCount(), 1u);
@@ -428,7 +428,7 @@ TEST_P(SpreadsheetFilesRoundTrip, ImportOfTheExportGivesAByteIdenticalList) {
     const ImportPlan plan = planImport(sheet, choice, project.criteria);
     EXPECT_TRUE(plan.refused.empty()) << utf8(plan.refused.empty() ? "" : plan.refused[0].reason + ": " + plan.refused[0].text);
     Tree back;
-    applyImport(back, plan, true);
+    applyImport(back, project.criteria, plan, true);
     EXPECT_EQ(utf8(formatListFile(back)), utf8(formatListFile(project.alternatives)));
 }
 

@@ -129,7 +129,7 @@ bool TForm1::ImportAlternativesFrom(const QString& path) {
     if (plan.acceptedRows == 0) return false;
     {
         const auto step = editing::command(*this);
-        Node* first = applyImport(project.alternatives, plan, preview.replaceList());
+        Node* first = applyImport(project.alternatives, project.criteria, plan, preview.replaceList());
         editing::alternativesChanged(*this);
         PageControl1->SetActivePage(TabSheet2);
         if (first) {

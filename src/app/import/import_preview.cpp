@@ -151,7 +151,7 @@ public:
             if (column == 0) return static_cast<qulonglong>(row.sheetRow + 1);
             if (refused) return toQString(refused->text);
             if (column == 1) return toQString(row.name);
-            return toQString(trim(valueNodeValue(row.valueNodes[static_cast<std::size_t>(column - 2)])));
+            return toQString(trim(row.values[static_cast<std::size_t>(column - 2)]));
         case Qt::BackgroundRole:
             if (refused) return QBrush(kRefusedBackground);
             return {};
