@@ -243,6 +243,16 @@ TEST_F(SpreadsheetFilesWindow, AnotherSeparatorSplitsTheTextAgain) {
     EXPECT_EQ(utf8(list()), utf8(fileBytes(sheetData("laptops-expected-comma.dma"))));
 }
 
+TEST_F(SpreadsheetFilesWindow, TheCommandsStandInTheFileMenuBeforeExit) {
+    const QList<QAction*> items = form->N1->actions();
+    const auto at = [&](QAction* a) { return items.indexOf(a); };
+    EXPECT_EQ(form->ImportAlternativesItem->text().remove(QLatin1Char('&')).toStdString(), "Импорт альтернатив…");
+    EXPECT_EQ(form->ExportAlternativesItem->text().remove(QLatin1Char('&')).toStdString(), "Экспорт альтернатив…");
+    EXPECT_GT(at(form->ImportAlternativesItem), at(form->N6));
+    EXPECT_EQ(at(form->ExportAlternativesItem), at(form->ImportAlternativesItem) + 1);
+    EXPECT_LT(at(form->ExportAlternativesItem), at(form->N8));
+}
+
 TEST_F(SpreadsheetFilesWindow, CancelInThePreviewChangesNothing) {
     openLaptopsCriteria();
     const auto seen = importThroughMenu(sheetData("laptops.xlsx"), {inPreview(nullptr, "ImportCancel")});
