@@ -111,6 +111,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireEditCommands();
     wireDesktop();
     wireFileCommands();
+    wireSpreadsheetFiles();
 }
 
 TForm1::~TForm1() {

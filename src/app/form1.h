@@ -261,6 +261,19 @@ public:
     // Saves the current page's list under a name asked for.
     void SaveAsClick();
 
+    // ---- alternatives from and to spreadsheet files (app/import/import_command.cpp) -------------
+    QAction* ImportAlternativesItem = nullptr;  // "Импорт альтернатив…"
+    QAction* ExportAlternativesItem = nullptr;  // "Экспорт альтернатив…"
+    FileDialog* ImportDialog = nullptr;
+    FileDialog* ExportDialog = nullptr;
+    void wireSpreadsheetFiles();
+    void ImportAlternativesClick();
+    void ExportAlternativesClick();
+    // Reads the spreadsheet file at `path`, shows the preview and writes what
+    // it says into the alternatives list; a file that cannot be read is told
+    // in a box. True when alternatives were written.
+    bool ImportAlternativesFrom(const QString& path);
+
     // ---- recent list files (app/recent_files.cpp) ----------------------------------------------
     QMenu* RecentFiles;  // "Последние файлы"
     void wireRecentFiles();

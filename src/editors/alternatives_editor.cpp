@@ -22,6 +22,7 @@
 
 #include "app/form1.h"
 #include "editors/editing.h"
+#include "model/cell_input.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
 #include "platform/boxes.h"
@@ -65,42 +66,6 @@ const Node* steppedNominalValue(const Node* criterion, const std::string& shown,
 }
 
 std::string first45(const Node* node) { return leftChars(node->text(), layout::kNameWidth); }
-
-// The nominal value a typed text names: the one written exactly so (as the
-// arrows write it), else the one whose name equals the text without its
-// surrounding blanks and letter case, else the only one whose name starts
-// with it. None when no value or several fit.
-const Node* typedNominalValue(const Node* criterion, const std::string& typed) {
-    const std::size_t n = criterion->childCount();
-    for (std::size_t k = 0; k < n; ++k)
-        if (first45(criterion->child(k)) == typed) return criterion->child(k);
-    const std::string wanted = toLowerCp1251(trim(typed));
-    if (wanted.empty()) return nullptr;
-    const Node* startsSo = nullptr;
-    std::size_t starting = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::string name = toLowerCp1251(trim(first45(criterion->child(k))));
-        if (name == wanted) return criterion->child(k);
-        if (name.compare(0, wanted.size(), wanted) == 0) {
-            startsSo = criterion->child(k);
-            ++starting;
-        }
-    }
-    return starting == 1 ? startsSo : nullptr;
-}
-
-// The message that refuses a text naming no value: the criterion's values,
-// or the first of them for a long list.
-std::string noSuchValueMessage(const std::string& typed, const Node* criterion) {
-    constexpr std::size_t kListed = 10;
-    const std::size_t n = criterion->childCount();
-    std::string text = "'" + typed + "' не является значением критерия «"_cp + trim(first45(criterion)) + "».\n"_cp;
-    text += n <= kListed ? "Значения критерия:"_cp
-                         : "Первые "_cp + intToStr(static_cast<int>(kListed)) + " из "_cp + intToStr(static_cast<int>(n)) + " значений критерия:"_cp;
-    for (std::size_t k = 0; k < n && k < kListed; ++k) text += "\n" + trim(first45(criterion->child(k)));
-    if (n > kListed) text += "\n…"_cp;
-    return text;
-}
 
 // Enter in the list of values with none of them highlighted takes what is
 // typed, as Enter in the field does (the list would only close).
@@ -293,7 +258,7 @@ void TForm1::Edit5Change() {
     // values write it; what is typed on the way to it is not.
     if (choosesNominalValue(Edit5)) {
         const Node* criterion = findCriterionByKey(project.criteria, valueNodeCriterionKey(selected->text()));
-        const Node* named = criterion ? typedNominalValue(criterion, value) : nullptr;
+        const Node* named = criterion ? typedNominalValue(*criterion, value) : nullptr;
         if (!named || first45(named) != value) return;
     }
     const auto step = editing::typing(*this, editing::kEdit5, selected);
@@ -326,7 +291,7 @@ void TForm1::UpDown1Click(UpDownButton arrow) {
         // A value typed but not yet taken is stepped from as if taken.
         const std::string shown = Edit5->Text();
         const bool typedNow = !shown.empty() && shown != valueNodeValue(selected->text());
-        const Node* typed = typedNow ? typedNominalValue(criterion, shown) : nullptr;
+        const Node* typed = typedNow ? typedNominalValue(*criterion, shown) : nullptr;
         const Node* reached = steppedNominalValue(criterion, typed ? first45(typed) : shown, arrow);
         Edit5->SetText(reached ? leftChars(reached->text(), layout::kNameWidth) : std::string());
         // From a value the criterion does not have, the arrows reach none: the
@@ -354,12 +319,12 @@ bool TForm1::TakeTypedValue() {
             editing::alternativesChanged(*this);
         return true;
     }
-    if (const Node* named = typedNominalValue(criterion, typed)) {
+    if (const Node* named = typedNominalValue(*criterion, typed)) {
         Edit5->SetText(first45(named));  // written by the field's change
         return true;
     }
     // The value stored stays, and the field shows it again.
-    showMessage(noSuchValueMessage(typed, criterion));
+    showMessage(noSuchValueMessage(typed, *criterion));
     Edit5->SetText(valueNodeValue(selected->text()));
     return false;
 }

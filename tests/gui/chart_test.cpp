@@ -1,6 +1,7 @@
 // Charts: the geometry (ticks, mappings, the plot rectangle), what the paint
 // function puts where, the chart widget and the PNG and PDF files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
