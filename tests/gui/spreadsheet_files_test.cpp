@@ -165,7 +165,9 @@ TEST_P(SpreadsheetFilesImport, ThePreviewWritesTheExpectedListAndListsTheRefused
 
 INSTANTIATE_TEST_SUITE_P(SpreadsheetFiles, SpreadsheetFilesImport,
                          ::testing::Values("laptops-utf8.csv", "laptops-utf8-bom-comma.csv", "laptops-cp1251.csv",
-                                           "laptops-utf8.tsv", "laptops.xlsx", "laptops.ods"),
+                                           "laptops-utf8.tsv", "laptops.xlsx", "laptops.ods",
+                                           // the same workbook saved by LibreOffice Calc
+                                           "laptops-libreoffice.xlsx", "laptops-libreoffice.ods"),
                          [](const auto& info) {
                              std::string out;
                              for (const char* c = info.param; *c; ++c)
