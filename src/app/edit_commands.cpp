@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "editors/alternatives_table_view.h"
 #include "editors/editing.h"
 
 namespace qv {
@@ -45,6 +46,9 @@ void showSavedState(TForm1& form, const Tree& list, StatusBar* bar) {
 void showOutcome(TForm1& form, const EditHistory::Outcome& outcome) {
     if (!outcome.done) return;
     if (outcome.tree) outcome.tree->select(outcome.node);
+    // The table goes to the cell the step changed.
+    if (outcome.tree == &form.project.alternatives && form.AlternativesShownAsTable())
+        form.AlternativesTable1->focusCell(outcome.node);
     if (outcome.criteriaChanged) {
         editing::criteriaChanged(form);
         showSavedState(form, form.project.criteria, form.StatusBar1);
@@ -63,7 +67,10 @@ void focusTreeOf(TForm1& form, const Tree* list) {
     if (!list) return;
     const bool criteria = list == &form.project.criteria;
     form.PageControl1->SetActivePage(criteria ? form.TabSheet1 : form.TabSheet2);
-    (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
+    if (!criteria && form.AlternativesShownAsTable())
+        form.AlternativesTable1->grid()->setFocus(Qt::OtherFocusReason);
+    else
+        (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
