@@ -336,7 +336,9 @@ void AlternativesTable::pasteText(const QString& clipboard) {
                         if (valueNodeCriterionKey(alternative->child(k)->text()) ==
                             leftChars(criteria.root(static_cast<std::size_t>(w.column - 1))->text(), layout::kNameWidth))
                             node = alternative->child(k);
-                if (node) editing::write(list, node, withValue(node->text(), w.value));
+                // The value the node holds already is no change, as in the value field.
+                if (node && valueNodeValue(node->text()) != w.value)
+                    editing::write(list, node, withValue(node->text(), w.value));
             }
             progress.step();
         }

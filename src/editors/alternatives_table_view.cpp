@@ -3,6 +3,7 @@
 #include "editors/alternatives_table_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -141,6 +142,13 @@ QModelIndex AlternativesGrid::moveCursor(CursorAction action, Qt::KeyboardModifi
 bool AlternativesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (trigger != NoEditTriggers && trigger != CurrentChanged) setProperty("editTrigger", static_cast<int>(trigger));
     const bool editing = QTableView::edit(index, trigger, event);
+    // Typing over a cell replaces its text (the view selects it all); F2 and
+    // a double click go on with it.
+    if (editing && trigger != AnyKeyPressed)
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            editor->deselect();
+            editor->end(false);
+        }
     if (editing && index.column() == 0 && frozen_->isVisible()) {
         // The name's editor opens in the grid, under the frozen column: the
         // column steps aside while it is open.
@@ -172,6 +180,26 @@ void AlternativesGrid::keyPressEvent(QKeyEvent* event) {
 
 // ---- the cell editor -----------------------------------------------------------------------------------
 
+namespace {
+// The keys that end a cell, taken in the list of values.
+class ListKeys : public QObject {
+public:
+    ListKeys(QObject* parent, std::function<void(int)> take) : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+        runGuarded([&] { take_(key); });
+        return true;
+    }
+
+private:
+    std::function<void(int)> take_;
+};
+}  // namespace
+
 class AlternativesTable::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(AlternativesTable& table) : QStyledItemDelegate(table.grid_), table_(table) {}
@@ -190,8 +218,20 @@ public:
             completer->setCaseSensitivity(Qt::CaseInsensitive);
             completer->setCompletionMode(QCompleter::PopupCompletion);
             completer->setMaxVisibleItems(12);
-            completer->popup()->setObjectName(QStringLiteral("AlternativesCellValueList"));
+            QAbstractItemView* list = completer->popup();
+            list->setObjectName(QStringLiteral("AlternativesCellValueList"));
             editor->setCompleter(completer);
+            // Enter and Tab in the open list end the cell as they do in the
+            // field: the value highlighted, or else the text typed, is taken.
+            // Installed after the completer's own filter, so it sees the keys first.
+            const QPersistentModelIndex at(index);
+            list->installEventFilter(new ListKeys(list, [this, editor, list, at](int key) {
+                if (list->currentIndex().isValid()) editor->setText(list->currentIndex().data().toString());
+                list->hide();
+                const int down = key == Qt::Key_Return || key == Qt::Key_Enter ? 1 : 0;
+                const int right = key == Qt::Key_Tab ? 1 : key == Qt::Key_Backtab ? -1 : 0;
+                const_cast<Delegate*>(this)->finish(editor, at, down, right);
+            }));
         }
         // Enter taken by the list of values reaches the field without its filters.
         const QPersistentModelIndex where(index);
@@ -209,8 +249,6 @@ public:
         if (editor->property("loaded").toBool()) return;  // what is typed stays
         editor->setProperty("loaded", true);
         editor->setText(toQString(table_.model_->cellText(index.row(), index.column())));
-        // Typing over a cell replaces its text; F2 and a double click go on with it.
-        if (table_.grid_->property("editTrigger").toInt() == QAbstractItemView::AnyKeyPressed) editor->selectAll();
     }
 
     // The view writes an editor's text when the focus leaves it or the current
@@ -252,7 +290,9 @@ public:
                 return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                if (listOpen) break;
+                // (With the list of values open, Enter goes to the list,
+                // which hands it to the field past this filter.)
+                if (listOpen) editor->completer()->popup()->hide();
                 finish(editor, currentIndex_, 1, 0);
                 return true;
             case Qt::Key_Escape:
@@ -370,6 +410,11 @@ AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
         fitColumns();
         updateLines();
     });
+    // A longer text widens its column; nothing narrows while the user works.
+    QObject::connect(model_, &QAbstractItemModel::dataChanged, this,
+                     [this](const QModelIndex& from, const QModelIndex& to) { widenFor(from.row(), to.row()); });
+    QObject::connect(model_, &QAbstractItemModel::rowsInserted, this,
+                     [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
 
     grid_->OnKey = [this](QKeyEvent* event) {
         const auto mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -456,17 +501,33 @@ void AlternativesTable::updateLines() {
 void AlternativesTable::fitColumns() {
     const QFontMetrics metrics = grid_->fontMetrics();
     const QFontMetrics headerMetrics = grid_->horizontalHeader()->fontMetrics();
-    const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 12;
     // Room for the sort indicator in the header.
-    const int headerPadding = padding + 16;
+    const int headerPadding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 28;
     const int widest = std::max(metrics.horizontalAdvance(QString(45, QLatin1Char('0'))), 360);
     for (int column = 0; column < model_->columnCount(); ++column) {
         int width = headerMetrics.horizontalAdvance(toQString(model_->headerText(column))) + headerPadding;
         const int row = model_->longestRow(column);
-        if (row >= 0) width = std::max(width, metrics.horizontalAdvance(toQString(model_->cellText(row, column))) + padding);
+        if (row >= 0) width = std::max(width, widthFor(row, column));
         width = std::clamp(width, 48, widest);
         grid_->setColumnWidth(column, width);
     }
+}
+
+int AlternativesTable::widthFor(int row, int column) const {
+    const QFontMetrics metrics = grid_->fontMetrics();
+    const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 12;
+    const int widest = std::max(metrics.horizontalAdvance(QString(45, QLatin1Char('0'))), 360);
+    return std::min(metrics.horizontalAdvance(toQString(model_->cellText(row, column))) + padding, widest);
+}
+
+void AlternativesTable::widenFor(int first, int last) {
+    if (last - first > 100) {
+        fitColumns();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        for (int column = 0; column < model_->columnCount(); ++column)
+            if (const int width = widthFor(row, column); width > grid_->columnWidth(column)) grid_->setColumnWidth(column, width);
 }
 
 void AlternativesTable::showCellContext(const QModelIndex& index) {
@@ -688,6 +749,7 @@ void TForm1::ShowAlternativesAsTable(bool table) {
     ViewTreeButton->setChecked(!table);
     QSettings().setValue(QString::fromLatin1(kViewKey), table ? QStringLiteral("table") : QStringLiteral("tree"));
     if (table == wasTable) return;
+    if (table) AlternativesTable1->fitColumns();
     if (PageControl1->ActivePage() != TabSheet2) return;
     if (table)
         AlternativesTable1->focusCell(project.alternatives.selected());

@@ -104,6 +104,9 @@ private:
     class Delegate;
     friend class Delegate;
     void moveCurrent(int rows, int columns);
+    // The width a cell's text needs, and the columns widened for some rows.
+    int widthFor(int row, int column) const;
+    void widenFor(int first, int last);
     void updateLines();
     void showCellContext(const QModelIndex& index);
     std::vector<int> selectedRows() const;
