@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "editors/alternatives_table_model.h"
 #include "editors/alternatives_table_view.h"
 #include "editors/editing.h"
 
@@ -73,6 +74,24 @@ void focusTreeOf(TForm1& form, const Tree* list) {
         (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
 }
 
+// The alternatives table laid out anew once after a replayed step.
+class TableBatch {
+public:
+    explicit TableBatch(TForm1& form)
+        : model_(*form.AlternativesTable1->model()), on_(form.AlternativesShownAsTable()) {
+        if (on_) model_.beginBatch();
+    }
+    ~TableBatch() {
+        if (on_) model_.endBatch();
+    }
+    TableBatch(const TableBatch&) = delete;
+    TableBatch& operator=(const TableBatch&) = delete;
+
+private:
+    AlternativesTableModel& model_;
+    bool on_;  // a hidden table follows each change at little cost
+};
+
 }  // namespace
 
 void TForm1::N14Click() {
@@ -80,7 +99,13 @@ void TForm1::N14Click() {
     if (PageControl1->ActivePage() == TabSheet3 || !history.canUndo()) return;
     history.seal();
     focusTreeOf(*this, history.undoTarget());
-    showOutcome(*this, history.undo());
+    EditHistory::Outcome outcome;
+    {
+        // The table follows a step of thousands of changes once, at its end.
+        const TableBatch batch(*this);
+        outcome = history.undo();
+    }
+    showOutcome(*this, outcome);
 }
 
 void TForm1::N15Click() {
@@ -88,7 +113,12 @@ void TForm1::N15Click() {
     if (PageControl1->ActivePage() == TabSheet3 || !history.canRedo()) return;
     history.seal();
     focusTreeOf(*this, history.redoTarget());
-    showOutcome(*this, history.redo());
+    EditHistory::Outcome outcome;
+    {
+        const TableBatch batch(*this);
+        outcome = history.redo();
+    }
+    showOutcome(*this, outcome);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,7 @@ public:
     void afterRemove() override {
         endRemoveRows();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         // The list may have dropped its selection with the removed node; the
         // new selected node, if any, is reported right after.
         view_->showSelection(tree_.selected());
@@ -131,7 +132,7 @@ public:
     void afterReset() override {
         endResetModel();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         view_->showSelection(tree_.selected());
     }
     void selectionChanged(Node* selected) override { view_->listSelectionChanged(selected); }
@@ -154,7 +155,7 @@ public:
         changePersistentIndexList(before, after);
         emit layoutChanged();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         view_->showSelection(tree_.selected());
     }
 
@@ -294,6 +295,15 @@ void TreeView::widenFor(const Node* node) {
     applyColumnWidth();
 }
 
+void TreeView::scheduleFit() {
+    if (fitDue_) return;
+    fitDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitDue_ = false;
+        fitColumnToList();
+    });
+}
+
 void TreeView::fitColumnToList() {
     int widest = 0;
     for (const Node* n = tree_.first(); n; n = tree_.next(n)) widest = std::max(widest, extentOf(n));
@@ -306,6 +316,11 @@ void TreeView::applyColumnWidth() {
     // The section stretches to the view's width when the texts are narrower.
     header()->setMinimumSectionSize(width);
     header()->resizeSection(0, width);
+}
+
+void TreeView::showEvent(QShowEvent* event) {
+    Control::showEvent(event);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void TreeView::focusInEvent(QFocusEvent* event) {
@@ -329,7 +344,10 @@ void TreeView::showSelection(Node* node) {
     if (node) {
         const QModelIndex i = indexOf(node);
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(i);
+        // A hidden view (the other page, or the table shown instead) lays
+        // its rows out only when it is shown, and scrolls there then: a
+        // thousand nodes removed one by one must not lay it out a thousand times.
+        if (isVisible()) scrollTo(i);
     } else {
         selectionModel()->clear();
     }

@@ -4,16 +4,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSettings>
 #include <QTableView>
 
 #include "../core/param_name.h"
+#include "app/recovery.h"
 #include "editors/alternatives_table_model.h"
 #include "editors/alternatives_table_view.h"
 #include "editors_fixture.h"
 #include "files/listfile.h"
+#include "files/recovery.h"
 
 using namespace qvtest;
 
@@ -657,6 +660,61 @@ TEST_F(AlternativesTableTest, TheViewIsChosenByTheSwitchOrCtrlTAndRememberedBetw
     act([&] { QTest::mouseClick(find<QToolButton>("ViewTreeButton"), Qt::LeftButton); });
     qv::TForm1 after;
     EXPECT_FALSE(after.AlternativesShownAsTable());
+}
+
+}  // namespace
+
+// ---- the recovery copy --------------------------------------------------------------------------------------------------
+
+namespace {
+
+class AlternativesTableRecovery : public AlternativesTableTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        AlternativesTableTest::SetUp();
+    }
+    void TearDown() override {
+        keeper.reset();
+        AlternativesTableTest::TearDown();
+        if (hadData)
+            qputenv("XDG_DATA_HOME", oldData);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    // The bytes of the alternatives list's copy, empty when there is none.
+    std::string alternativesCopy() const {
+        const QDir dir(qv::RecoveryKeeper::defaultFolder());
+        for (const QString& name : dir.entryList({QStringLiteral("*.rec")}, QDir::Files)) {
+            const auto record = qv::recovery::parseRecord(readBytes(dir.filePath(name)));
+            if (record && record->kind == qv::recovery::ListKind::Alternatives)
+                return readBytes(dir.filePath(QString::fromStdString(record->copyName)));
+        }
+        return {};
+    }
+    std::unique_ptr<qv::RecoveryKeeper> keeper;
+    QTemporaryDir data;
+    bool hadData = false;
+    QByteArray oldData;
+};
+
+TEST_F(AlternativesTableRecovery, TypedCellsAndPastesReachTheRecoveryCopy) {
+    keeper = qv::startRecovery(*form);
+    addAlternative("Дом");
+    showTable();
+    goTo(0, 2);
+    typeCell(QStringLiteral("12"), Qt::Key_Return);
+    keeper->settle();
+    EXPECT_EQ(alternativesCopy(), dma());
+    EXPECT_NE(dma().find("12"), std::string::npos);
+    goTo(0, 3);
+    pasteBlock(QStringLiteral("4\n5\n"), {pressButton(QMessageBox::Yes)});
+    keeper->settle();
+    EXPECT_EQ(alternatives().rootCount(), 2u);
+    EXPECT_EQ(alternativesCopy(), dma());
 }
 
 }  // namespace
