@@ -85,12 +85,16 @@ int main(int argc, char** argv) {
     qv::TForm1* form = application.Form1();
     form->resize(1024, 740);
     form->show();
+    QElapsedTimer built;
+    built.start();
     bench::generate(form->project, kAlternatives);
+    const double buildMs = static_cast<double>(built.nsecsElapsed()) / 1e6;
     form->PageControl1->SetActivePage(form->TabSheet2);
     settle(form);
     qv::AlternativesTable* table = form->AlternativesTable1;
     QTableView* grid = table->grid();
     std::printf("Alternatives table, %d alternatives x %d criteria\n", kAlternatives, bench::kCriteria);
+    std::printf("%-52s        %7.1f ms\n", "list built node by node (tree and table following)", buildMs);
 
     // Switching from the tree to the table, painted.
     std::vector<double> show;

@@ -498,7 +498,13 @@ void AlternativesTable::updateLines() {
     }
 }
 
+void AlternativesTable::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (widthsStale_) fitColumns();
+}
+
 void AlternativesTable::fitColumns() {
+    widthsStale_ = false;
     const QFontMetrics metrics = grid_->fontMetrics();
     const QFontMetrics headerMetrics = grid_->horizontalHeader()->fontMetrics();
     // Room for the sort indicator in the header.
@@ -521,6 +527,12 @@ int AlternativesTable::widthFor(int row, int column) const {
 }
 
 void AlternativesTable::widenFor(int first, int last) {
+    // A hidden table is fitted when it is shown (a list built node by node
+    // would otherwise measure every row again for each of its values).
+    if (!grid_->isVisible()) {
+        widthsStale_ = true;
+        return;
+    }
     if (last - first > 100) {
         fitColumns();
         return;

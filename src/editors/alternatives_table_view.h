@@ -99,6 +99,8 @@ public:
 protected:
     // The grid taking the focus writes the page's context line.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Columns changed while hidden are fitted when the table is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Delegate;
@@ -117,6 +119,7 @@ private:
     AlternativesGrid* grid_;
     Delegate* delegate_;
     bool linesDue_ = false;
+    bool widthsStale_ = false;
 };
 
 }  // namespace qv
