@@ -668,7 +668,11 @@ void AlternativesTable::removeSelectedRows() {
         return;
     }
     const int row = grid_->currentIndex().row(), column = std::max(grid_->currentIndex().column(), 0);
+    // Many rows go at once: the table is laid out anew once, not after each.
+    const bool many = gone.size() > 50;
+    if (many) model_->beginBatch();
     form_.RemoveAlternatives(gone);
+    if (many) model_->endBatch();
     const QModelIndex to = model_->index(std::clamp(row, 0, model_->rowCount() - 1), column);
     grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
 }
