@@ -1,6 +1,5 @@
-// Any cell text read for a criterion with and without nominal values, under
-// both separators: it is written or refused, never crashes, and what is
-// written fits the value node and reads back as its criterion's value.
+// Any cell text read for a criterion with and without nominal values, under both
+// separators: written (fitting the value node, read back as a value) or refused, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

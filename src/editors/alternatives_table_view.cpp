@@ -402,11 +402,21 @@ AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
     QObject::connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& current) { showCellContext(current); });
     model_->OnCountsChanged = [this] {
+        // A hidden table counts when it is shown (a criterion's importance
+        // dragged on the first page changes every row of a large list).
+        if (!isVisible()) {
+            linesStale_ = true;
+            return;
+        }
         if (linesDue_) return;
         linesDue_ = true;
         QTimer::singleShot(0, this, [this] { updateLines(); });
     };
     QObject::connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!isVisible()) {
+            widthsStale_ = linesStale_ = true;
+            return;
+        }
         fitColumns();
         updateLines();
     });
@@ -433,10 +443,10 @@ AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
             moveCurrent(1, 0);
             return true;
         case Qt::Key_Tab:
-            moveCurrent(0, 1);
-            return true;
         case Qt::Key_Backtab:
-            moveCurrent(0, -1);
+            // Ctrl+Tab is the notebook's (the next page).
+            if ((mods & ~Qt::ShiftModifier) != Qt::NoModifier) return false;
+            moveCurrent(0, event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? 1 : -1);
             return true;
         case Qt::Key_Delete:
             if (mods != Qt::NoModifier) return false;
@@ -472,7 +482,7 @@ bool AlternativesTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AlternativesTable::updateLines() {
-    linesDue_ = false;
+    linesDue_ = linesStale_ = false;
     const std::size_t invalid = model_->invalidValueCount();
     invalidLine->setText(toQString("Недопустимых значений: "_cp + intToStr(static_cast<long long>(invalid))));
     invalidLine->setVisible(invalid > 0);
@@ -501,6 +511,7 @@ void AlternativesTable::updateLines() {
 void AlternativesTable::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (widthsStale_) fitColumns();
+    if (linesStale_) updateLines();
 }
 
 void AlternativesTable::fitColumns() {

@@ -120,6 +120,7 @@ private:
     Delegate* delegate_;
     bool linesDue_ = false;
     bool widthsStale_ = false;
+    bool linesStale_ = false;
 };
 
 }  // namespace qv
