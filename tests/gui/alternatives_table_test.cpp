@@ -639,6 +639,17 @@ TEST_F(AlternativesTableTest, HeaderTooltipsTellTheValuesOrTheFunctionAndNamesSt
     EXPECT_GE(grid()->visualRect(cell(0, 3)).left(), grid()->columnWidth(0)) << "the current cell is not under the names";
 }
 
+TEST_F(AlternativesTableTest, TheTreeShownAgainShowsTheNodeSelectedWhileItWasHidden) {
+    for (int k = 0; k < 300; ++k) addAlternative(("Дом " + std::to_string(k)).c_str());
+    showTable();
+    qv::Node* last = alternatives().root(299);
+    act([&] { alternatives().select(last); });
+    act([&] { form->ShowAlternativesAsTable(false); });
+    QApplication::processEvents();
+    auto* tree = find<qv::TreeView>("TreeView2");
+    EXPECT_TRUE(tree->viewport()->rect().intersects(tree->visualRect(tree->indexOf(last))));
+}
+
 // ---- the switch ------------------------------------------------------------------------------------------------------
 
 TEST_F(AlternativesTableTest, TheViewIsChosenByTheSwitchOrCtrlTAndRememberedBetweenRuns) {
