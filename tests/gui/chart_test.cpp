@@ -404,8 +404,9 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 class ChartExport : public ::testing::TestWithParam<ExportCase> {
 protected:
     void SetUp() override {
+        // One folder per process: suites of other checkouts may run at the same time.
         dir = std::filesystem::temp_directory_path() /
-              ("qv_chart_" + std::string(GetParam().name));
+              ("qv_chart_" + std::string(GetParam().name) + "_" + std::to_string(QCoreApplication::applicationPid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
