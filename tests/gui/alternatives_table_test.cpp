@@ -574,18 +574,25 @@ TEST_F(AlternativesTableTest, SortingLeavesTheMethodsTextsUnchanged) {
         alternatives().setText(a->child(2), qv::withValue(a->child(2)->text(), "1"));
     }
     showTable();
+    // The three methods' texts, each run by its button as the user runs it.
     auto primary = [&] {
         form->PageControl1->SetActivePage(form->TabSheet3);
-        application().Form3()->setProperty("qvtestSeen", false);  // the window lives on between runs
-        ModalScript script;
-        script.then(cancelDialog());
         QApplication::processEvents();
-        script.run([&] { QTest::mouseClick(find<QPushButton>("Button10"), Qt::LeftButton); });
-        EXPECT_TRUE(script.complete());
-
-        form->PageControl1->SetActivePage(form->TabSheet2);
+        typeCoefficient("0,5");
         std::string text;
-        for (const std::string& line : application().Form3()->Memo1->Lines()) text += utf8(line) + "\n";
+        auto run = [&](const char* button, QWidget* window, const qv::Memo* memo) {
+            window->setProperty("qvtestSeen", false);  // the window lives on between runs
+            ModalScript script;
+            script.then(cancelDialog());
+            script.run([&] { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); });
+            EXPECT_TRUE(script.complete()) << button;
+            EXPECT_GT(memo->Lines().size(), 3u) << button;
+            for (const std::string& line : memo->Lines()) text += utf8(line) + "\n";
+        };
+        run("Button10", application().Form3(), application().Form3()->Memo1);
+        run("Button11", application().Form4(), application().Form4()->Memo1);
+        run("Button12", application().Form6(), application().Form6()->Memo1);
+        form->PageControl1->SetActivePage(form->TabSheet2);
         return text;
     };
     const std::string before = dma();
