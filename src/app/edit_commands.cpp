@@ -9,6 +9,8 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "editors/alternatives_table_model.h"
+#include "editors/alternatives_table_view.h"
 #include "editors/editing.h"
 
 namespace qv {
@@ -45,6 +47,9 @@ void showSavedState(TForm1& form, const Tree& list, StatusBar* bar) {
 void showOutcome(TForm1& form, const EditHistory::Outcome& outcome) {
     if (!outcome.done) return;
     if (outcome.tree) outcome.tree->select(outcome.node);
+    // The table goes to the cell the step changed.
+    if (outcome.tree == &form.project.alternatives && form.AlternativesShownAsTable())
+        form.AlternativesTable1->focusCell(outcome.node);
     if (outcome.criteriaChanged) {
         editing::criteriaChanged(form);
         showSavedState(form, form.project.criteria, form.StatusBar1);
@@ -63,8 +68,29 @@ void focusTreeOf(TForm1& form, const Tree* list) {
     if (!list) return;
     const bool criteria = list == &form.project.criteria;
     form.PageControl1->SetActivePage(criteria ? form.TabSheet1 : form.TabSheet2);
-    (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
+    if (!criteria && form.AlternativesShownAsTable())
+        form.AlternativesTable1->grid()->setFocus(Qt::OtherFocusReason);
+    else
+        (criteria ? form.TreeView1 : form.TreeView2)->setFocus(Qt::OtherFocusReason);
 }
+
+// The alternatives table laid out anew once after a replayed step.
+class TableBatch {
+public:
+    explicit TableBatch(TForm1& form)
+        : model_(*form.AlternativesTable1->model()), on_(form.AlternativesShownAsTable()) {
+        if (on_) model_.beginBatch();
+    }
+    ~TableBatch() {
+        if (on_) model_.endBatch();
+    }
+    TableBatch(const TableBatch&) = delete;
+    TableBatch& operator=(const TableBatch&) = delete;
+
+private:
+    AlternativesTableModel& model_;
+    bool on_;  // a hidden table follows each change at little cost
+};
 
 }  // namespace
 
@@ -73,7 +99,13 @@ void TForm1::N14Click() {
     if (PageControl1->ActivePage() == TabSheet3 || !history.canUndo()) return;
     history.seal();
     focusTreeOf(*this, history.undoTarget());
-    showOutcome(*this, history.undo());
+    EditHistory::Outcome outcome;
+    {
+        // The table follows a step of thousands of changes once, at its end.
+        const TableBatch batch(*this);
+        outcome = history.undo();
+    }
+    showOutcome(*this, outcome);
 }
 
 void TForm1::N15Click() {
@@ -81,7 +113,12 @@ void TForm1::N15Click() {
     if (PageControl1->ActivePage() == TabSheet3 || !history.canRedo()) return;
     history.seal();
     focusTreeOf(*this, history.redoTarget());
-    showOutcome(*this, history.redo());
+    EditHistory::Outcome outcome;
+    {
+        const TableBatch batch(*this);
+        outcome = history.redo();
+    }
+    showOutcome(*this, outcome);
 }
 
 }  // namespace qv

@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/about_help.h"
 #include "model/valuenode.h"
+#include "editors/alternatives_table_view.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -112,6 +114,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireDesktop();
     wireFileCommands();
     wireSpreadsheetFiles();
+    wireAlternativesTable();
 }
 
 TForm1::~TForm1() {
@@ -119,6 +122,7 @@ TForm1::~TForm1() {
     // base class deletes its child widgets).
     delete TreeView1;
     delete TreeView2;
+    delete AlternativesTable1;
 }
 
 void TForm1::buildMenu() {
@@ -148,6 +152,11 @@ void TForm1::buildMenu() {
     N15->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     N14->setEnabled(false);
     N15->setEnabled(false);
+    ViewMenu = MainMenu1->addMenu(ui("&Вид"));
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    ViewTable = makeAction(ViewMenu, "ViewTable", "&Таблица альтернатив");
+    ViewTable->setCheckable(true);
+    ViewTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     N9 = MainMenu1->addMenu(ui("По&мощь"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = makeAction(N9, "N10", "&Справка");
@@ -254,12 +263,30 @@ void TForm1::buildAlternativesPage() {
     QVBoxLayout* page = scrolledPage(TabSheet2, outer);
     page->setContentsMargins(4, 4, 0, 2);
     page->setSpacing(4);
+    auto* views = new QHBoxLayout;
+    auto viewButton = [this, views](const char* name, const char* caption) {
+        auto* b = new QToolButton(TabSheet2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(ui(caption));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        views->addWidget(b);
+        return b;
+    };
+    ViewTreeButton = viewButton("ViewTreeButton", "Дерево");
+    ViewTableButton = viewButton("ViewTableButton", "Таблица");
+    ViewTreeButton->setChecked(true);
+    views->addStretch(1);
+    page->addLayout(views);
     TreeView2 = new TreeView("TreeView2", project.alternatives, TabSheet2);
     TreeView2->setMinimumHeight(120);
     TreeView2->IsMarked = [this](const Node* node) {
         return valuesToFill.count(node) && valueNodeValue(node->text()).empty();
     };
     page->addWidget(TreeView2, 1);
+    AlternativesTable1 = new AlternativesTable(*this, TabSheet2);
+    AlternativesTable1->hide();
+    page->addWidget(AlternativesTable1, 1);
 
     auto* groups = new QHBoxLayout;
     page->addLayout(groups);

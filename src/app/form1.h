@@ -26,6 +26,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QToolButton;
 
 namespace qv {
 
@@ -34,6 +35,7 @@ class TForm4;
 class TForm6;
 class TCalcBox;
 class RecoveryKeeper;
+class AlternativesTable;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -79,6 +81,8 @@ public:
     QMenu* N13;     // "Правка"
     QAction* N14;   // "Отменить"
     QAction* N15;   // "Повторить"
+    QMenu* ViewMenu;      // "Вид"
+    QAction* ViewTable;   // "Таблица альтернатив" (Ctrl+T): the table, else the tree
     QMenu* N9;  // "Помощь"
     QAction* N10;
     QAction* N11;  // separator
@@ -124,6 +128,10 @@ public:
     Edit* Edit5;
     UpDown* UpDown1;
     Button* Button13;  // "Согласовать со списком критериев"
+    // The switch between the tree and the table, and the table.
+    QToolButton* ViewTreeButton;   // "Дерево"
+    QToolButton* ViewTableButton;  // "Таблица"
+    AlternativesTable* AlternativesTable1;
     StatusBar* StatusBar2;
 
     // The trees' context menus with "Переименовать".
@@ -346,6 +354,17 @@ public:
     // Takes the nominal value typed into the value field (Enter, leaving
     // the field); false when the text names no value and was refused.
     bool TakeTypedValue();
+    // What "Добавить" does with a name: an alternative at the end with one
+    // value node per criterion, in the criteria's order; one step, unsaved.
+    Node* AddAlternative(const std::string& name);
+    // What "Удалить" does to alternatives: they go with their value nodes.
+    void RemoveAlternatives(const std::vector<Node*>& alternatives);
+
+    // ---- the alternatives as a table (editors/alternatives_table_view.cpp) ---------------------
+    void wireAlternativesTable();
+    // Shows the alternatives page's table, else its tree; remembered between runs.
+    void ShowAlternativesAsTable(bool table);
+    bool AlternativesShownAsTable() const;
 
     // ---- calculation page (app/calculation_page.cpp) -------------------------------------------------
     void wireCalculationPage();

@@ -187,15 +187,8 @@ void TForm1::Button8Enter() {
 }
 
 void TForm1::Button7Click() {
-    const auto step = editing::command(*this);
-    Tree& alternatives = project.alternatives;
-    const Tree& criteria = project.criteria;
-    Node* alternative = alternatives.addRoot(Edit4->Text());
-    // One value node per criterion, in the criteria's order.
-    for (std::size_t i = 0; i < criteria.rootCount(); ++i)
-        alternatives.addChild(alternative, newValueNode(criteria.root(i)->text()));
+    Node* alternative = AddAlternative(Edit4->Text());
     if (Node* last = alternative->lastChild()) TreeView2->MakeVisible(last);
-    editing::alternativesChanged(*this);
     Edit4->SetText("");
 }
 
@@ -206,11 +199,7 @@ void TForm1::Button8Click() {
                        "Редактирование списка альтернатив: Удаление выделенной альтернативы: Альтернатива не определена"_cp);
         return;
     }
-    const auto step = editing::command(*this);
-    Node* alternative = editing::alternativeOf(selected);
-    project.alternatives.remove(alternative);
-    editing::alternativesChanged(*this);
-    Edit4->SetText("");
+    RemoveAlternatives({editing::alternativeOf(selected)});
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "app/form1.h"
+#include "editors/alternatives_table_view.h"
 #include "editors/editing.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
@@ -124,6 +125,7 @@ void TForm1::FinishTyping() {
     TreeView1->FinishRename();
     TreeView2->FinishRename();
     if (Edit5->hasFocus()) TakeTypedValue();
+    AlternativesTable1->finishEditing();
 }
 
 void TForm1::RenameNode(Tree& list, Node* node, const std::string& typed) {

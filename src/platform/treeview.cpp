@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ public:
     void afterRemove() override {
         endRemoveRows();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         // The list may have dropped its selection with the removed node; the
         // new selected node, if any, is reported right after.
         view_->showSelection(tree_.selected());
@@ -134,7 +135,7 @@ public:
     void afterReset() override {
         endResetModel();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         view_->showSelection(tree_.selected());
     }
     void selectionChanged(Node* selected) override { view_->listSelectionChanged(selected); }
@@ -157,7 +158,7 @@ public:
         changePersistentIndexList(before, after);
         emit layoutChanged();
         view_->syncing_ = false;
-        view_->fitColumnToList();
+        view_->scheduleFit();
         view_->showSelection(tree_.selected());
     }
 
@@ -297,6 +298,15 @@ void TreeView::widenFor(const Node* node) {
     applyColumnWidth();
 }
 
+void TreeView::scheduleFit() {
+    if (fitDue_) return;
+    fitDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitDue_ = false;
+        fitColumnToList();
+    });
+}
+
 void TreeView::fitColumnToList() {
     int widest = 0;
     for (const Node* n = tree_.first(); n; n = tree_.next(n)) widest = std::max(widest, extentOf(n));
@@ -309,6 +319,11 @@ void TreeView::applyColumnWidth() {
     // The section stretches to the view's width when the texts are narrower.
     header()->setMinimumSectionSize(width);
     header()->resizeSection(0, width);
+}
+
+void TreeView::showEvent(QShowEvent* event) {
+    Control::showEvent(event);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void TreeView::focusInEvent(QFocusEvent* event) {
@@ -332,7 +347,10 @@ void TreeView::showSelection(Node* node) {
     if (node) {
         const QModelIndex i = indexOf(node);
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(i);
+        // A hidden view (the other page, or the table shown instead) lays
+        // its rows out only when it is shown, and scrolls there then: a
+        // thousand nodes removed one by one must not lay it out a thousand times.
+        if (isVisible()) scrollTo(i);
     } else {
         selectionModel()->clear();
     }

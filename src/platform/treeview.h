@@ -59,6 +59,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Getting the focus selects nothing: the selection stays as it is.
     void focusInEvent(QFocusEvent* event) override;
+    // Shown again, the view scrolls to the selected node (see showSelection).
+    void showEvent(QShowEvent* event) override;
     // A click beside the nodes keeps the selection, as it does in the list.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -72,6 +74,10 @@ private:
     int extentOf(const Node* node) const;
     void widenFor(const Node* node);
     void fitColumnToList();
+    // Fits the column once the changes under way are over: undoing a
+    // thousand additions removes nodes one by one, and each fit walks the
+    // whole list.
+    void scheduleFit();
     void applyColumnWidth();
     void listSelectionChanged(Node* node);
     // Runs OnRename for the name handed over, if it has not run yet.
@@ -81,6 +87,7 @@ private:
     TreeModel* model_;
     bool syncing_ = false;  // the view follows the list: ignore its own reports
     int columnWidth_ = 0;
+    bool fitDue_ = false;
     QPointer<QWidget> nameEditor_;  // the editor in place, while it exists
     // The name the editor handed over, until OnRename has run for it.
     struct PendingRename {

@@ -74,6 +74,18 @@ TEST_F(ScreenFit, AnalysisAndReportWindowsOfALargeProjectOnThisScreen) {
             p.alternatives.addChild(node, qv::withValue(qv::newValueNode(p.criteria.root(static_cast<std::size_t>(c))->text()),
                                                         qv::intToStr((a * 37 + c * 11) % 101)));
     }
+    {
+        // The alternatives page as a table of the large project: within the screen.
+        form->RestoreGeometry();
+        form->ShowAlternativesAsTable(true);
+        form->PageControl1->SetActivePage(form->TabSheet2);
+        QTest::qWait(200);
+        const QRect screen = form->screen()->availableGeometry();
+        EXPECT_LE(form->frameGeometry().width(), screen.width());
+        EXPECT_LE(form->frameGeometry().height(), screen.height());
+        ASSERT_TRUE(form->grab().save(QDir(folder).filePath(screenTag(form) + QStringLiteral("-table-2000x40.png"))));
+        form->ShowAlternativesAsTable(false);
+    }
     qv::AnalysisSettings settings;
     settings.coefficient = 0.5;
     settings.useImportance = true;

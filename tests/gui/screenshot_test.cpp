@@ -12,6 +12,7 @@
 #include "app/analysis_window.h"
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
+#include "model/valuenode.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 
@@ -82,6 +83,21 @@ TEST_F(Screenshots, EveryPageAndWindow) {
     save(form, "1-criteria");
     form->PageControl1->SetActivePage(form->TabSheet2);
     save(form, "2-alternatives");
+    // The same list as a table, a cell that is no number marked.
+    form->ShowAlternativesAsTable(true);
+    {
+        qv::Node* first = form->project.alternatives.root(0);
+        for (std::size_t k = 0; k < first->childCount(); ++k) {
+            if (form->project.criteria.root(k)->childCount() > 0) continue;
+            qv::Node* value = first->child(k);
+            const std::string was = value->text();
+            form->project.alternatives.setText(value, qv::withValue(was, cp("около 5")));
+            save(form, "2b-alternatives-table");
+            form->project.alternatives.setText(value, was);  // the windows below compute on the list
+            break;
+        }
+    }
+    form->ShowAlternativesAsTable(false);
     form->PageControl1->SetActivePage(form->TabSheet3);
     form->StaticText2->SetText(cp(" Выполнено"));
     save(form, "3-calculation");

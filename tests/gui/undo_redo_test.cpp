@@ -335,8 +335,10 @@ TEST_F(UndoRedo, ANewEditDropsTheStepsUndone) {
 
 TEST_F(UndoRedo, TheCommandsSitBetweenFileAndHelpAndRestOnTheCalculationPage) {
     const QList<QAction*> menus = form->MainMenu1->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[1]->text().remove(QLatin1Char('&')), QString::fromUtf8("Правка"));
+    EXPECT_EQ(menus[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Вид"));
+    EXPECT_EQ(menus[3]->text().remove(QLatin1Char('&')), QString::fromUtf8("Помощь"));
     EXPECT_EQ(form->N14->text().remove(QLatin1Char('&')), QString::fromUtf8("Отменить"));
     EXPECT_EQ(form->N15->text().remove(QLatin1Char('&')), QString::fromUtf8("Повторить"));
     EXPECT_EQ(form->N14->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));

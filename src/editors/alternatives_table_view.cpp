@@ -1,0 +1,797 @@
+// The alternatives table on the second page: the grid with its frozen name
+// column, typing in cells, rows added and removed, the switch between views.
+#include "editors/alternatives_table_view.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShortcut>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/form1.h"
+#include "editors/alternatives_table_model.h"
+#include "editors/editing.h"
+#include "model/cell_input.h"
+#include "model/layout.h"
+#include "model/valuenode.h"
+#include "platform/boxes.h"
+#include "platform/controls.h"
+#include "platform/guard.h"
+#include "platform/text_edge.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace qv {
+
+using namespace literals;
+
+namespace {
+
+const char* const kViewKey = "alternatives/view";
+
+std::string first45(const Node* node) { return leftChars(node->text(), layout::kNameWidth); }
+
+std::string defaultContext() { return "Таблица альтернатив: значения альтернатив по критериям"_cp; }
+
+}  // namespace
+
+// ---- the grid and its frozen first column ------------------------------------------------------------
+
+AlternativesGrid::AlternativesGrid(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerItem);
+    setSelectionMode(ExtendedSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    frozen_->setObjectName(QStringLiteral("AlternativesFrozenColumn"));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->horizontalHeader()->setSectionsClickable(true);
+    frozen_->setEditTriggers(NoEditTriggers);
+    frozen_->setSelectionMode(ExtendedSelection);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(ScrollPerItem);
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->setWordWrap(false);
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    viewport()->stackUnder(frozen_);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section != 0) return;
+        frozen_->setColumnWidth(0, size);
+        placeFrozenColumn();
+    });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+    // A click on a name works the grid: it takes the focus, a double click edits.
+    connect(frozen_, &QAbstractItemView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(frozen_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        setCurrentIndex(index);
+        QTableView::edit(index);
+    });
+}
+
+void AlternativesGrid::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    frozen_->setModel(model);
+    frozen_->setSelectionModel(selectionModel());
+    auto hideOthers = [this] {
+        for (int c = 1; c < frozen_->model()->columnCount(); ++c) frozen_->setColumnHidden(c, true);
+        frozen_->setColumnWidth(0, columnWidth(0));
+        placeFrozenColumn();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, hideOthers);
+    connect(model, &QAbstractItemModel::columnsInserted, this, hideOthers);
+    hideOthers();
+}
+
+void AlternativesGrid::placeFrozenColumn() {
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void AlternativesGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFrozenColumn();
+}
+
+void AlternativesGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    placeFrozenColumn();
+}
+
+void AlternativesGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    // A cell must not hide under the frozen names.
+    if (!index.isValid() || index.column() == 0 || !frozen_->isVisible()) return;
+    const int left = visualRect(index).left();
+    if (left < columnWidth(0)) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - columnWidth(0));
+}
+
+QModelIndex AlternativesGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = QTableView::moveCursor(action, modifiers);
+    if (current.isValid()) scrollTo(current);
+    return current;
+}
+
+bool AlternativesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger != NoEditTriggers && trigger != CurrentChanged) setProperty("editTrigger", static_cast<int>(trigger));
+    const bool editing = QTableView::edit(index, trigger, event);
+    // Typing over a cell replaces its text (the view selects it all); F2 and
+    // a double click go on with it.
+    if (editing && trigger != AnyKeyPressed)
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            editor->deselect();
+            editor->end(false);
+        }
+    if (editing && index.column() == 0 && frozen_->isVisible()) {
+        // The name's editor opens in the grid, under the frozen column: the
+        // column steps aside while it is open.
+        horizontalScrollBar()->setValue(0);
+        frozen_->hide();
+    }
+    return editing;
+}
+
+void AlternativesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    if (!frozen_->isVisible()) {
+        frozen_->show();
+        placeFrozenColumn();
+    }
+}
+
+void AlternativesGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && OnKey) {
+        bool taken = false;
+        runGuarded([&] { taken = OnKey(event); });
+        if (taken) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---- the cell editor -----------------------------------------------------------------------------------
+
+namespace {
+// The keys that end a cell, taken in the list of values.
+class ListKeys : public QObject {
+public:
+    ListKeys(QObject* parent, std::function<void(int)> take) : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+        runGuarded([&] { take_(key); });
+        return true;
+    }
+
+private:
+    std::function<void(int)> take_;
+};
+}  // namespace
+
+class AlternativesTable::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(AlternativesTable& table) : QStyledItemDelegate(table.grid_), table_(table) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("AlternativesCellEditor"));
+        editor->setFrame(false);
+        // A value takes at most 45 characters, as the value field; a name any number.
+        if (index.column() > 0) editor->setMaxLength(static_cast<int>(layout::kNameWidth));
+        if (const Node* criterion = table_.model_->criterionNode(index.column()); criterion && criterion->childCount()) {
+            QStringList values;
+            for (std::size_t k = 0; k < criterion->childCount(); ++k) values << toQString(trim(first45(criterion->child(k))));
+            auto* completer = new QCompleter(values, editor);
+            completer->setObjectName(QStringLiteral("AlternativesCellValues"));
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            completer->setMaxVisibleItems(12);
+            QAbstractItemView* list = completer->popup();
+            list->setObjectName(QStringLiteral("AlternativesCellValueList"));
+            editor->setCompleter(completer);
+            // Enter and Tab in the open list end the cell as they do in the
+            // field: the value highlighted, or else the text typed, is taken.
+            // Installed after the completer's own filter, so it sees the keys first.
+            const QPersistentModelIndex at(index);
+            list->installEventFilter(new ListKeys(list, [this, editor, list, at](int key) {
+                if (list->currentIndex().isValid()) editor->setText(list->currentIndex().data().toString());
+                list->hide();
+                const int down = key == Qt::Key_Return || key == Qt::Key_Enter ? 1 : 0;
+                const int right = key == Qt::Key_Tab ? 1 : key == Qt::Key_Backtab ? -1 : 0;
+                const_cast<Delegate*>(this)->finish(editor, at, down, right);
+            }));
+        }
+        // Enter taken by the list of values reaches the field without its filters.
+        const QPersistentModelIndex where(index);
+        QObject::connect(editor, &QLineEdit::returnPressed, editor, [this, editor, where] {
+            const_cast<Delegate*>(this)->finish(editor, where, 1, 0);
+        });
+        editor->setProperty("row", index.row());
+        current_ = editor;
+        currentIndex_ = where;
+        return editor;
+    }
+
+    void setEditorData(QWidget* widget, const QModelIndex& index) const override {
+        auto* editor = static_cast<QLineEdit*>(widget);
+        if (editor->property("loaded").toBool()) return;  // what is typed stays
+        editor->setProperty("loaded", true);
+        editor->setText(toQString(table_.model_->cellText(index.row(), index.column())));
+    }
+
+    // The view writes an editor's text when the focus leaves it or the current
+    // cell moves: written once the event is over, so that a box may be shown.
+    void setModelData(QWidget* widget, QAbstractItemModel*, const QModelIndex& index) const override {
+        auto* editor = static_cast<QLineEdit*>(widget);
+        if (editor->property("done").toBool()) return;
+        editor->setProperty("done", true);
+        auto* self = const_cast<Delegate*>(this);
+        self->pending_ = Pending{QPersistentModelIndex(index), fromQString(editor->text()), true};
+        QTimer::singleShot(0, table_.grid_, [self] { runGuarded([self] { self->flushPending(); }); });
+    }
+
+    void flushPending() {
+        if (!pending_.due) return;
+        Pending p = std::move(pending_);
+        pending_ = {};
+        if (p.index.isValid()) table_.commitCell(p.index.row(), p.index.column(), p.text);
+    }
+
+    // Writes what an open editor holds now, as Enter would, without moving.
+    void finishNow() {
+        if (QLineEdit* editor = current_.data(); editor && !editor->property("done").toBool())
+            finish(editor, currentIndex_, 0, 0);
+        flushPending();
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool listOpen = editor->completer() && editor->completer()->popup()->isVisible();
+            switch (key->key()) {
+            case Qt::Key_Tab:
+                finish(editor, currentIndex_, 0, 1);
+                return true;
+            case Qt::Key_Backtab:
+                finish(editor, currentIndex_, 0, -1);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // (With the list of values open, Enter goes to the list,
+                // which hands it to the field past this filter.)
+                if (listOpen) editor->completer()->popup()->hide();
+                finish(editor, currentIndex_, 1, 0);
+                return true;
+            case Qt::Key_Escape:
+                editor->setProperty("done", true);
+                break;
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    struct Pending {
+        QPersistentModelIndex index;
+        std::string text;
+        bool due = false;
+    };
+
+    void finish(QLineEdit* editor, const QPersistentModelIndex& where, int down, int right) {
+        if (editor->property("done").toBool()) return;
+        editor->setProperty("done", true);
+        const std::string text = fromQString(editor->text());
+        const int row = where.row(), column = where.column();
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (row < 0) return;
+        bool written = false;
+        runGuarded([&] { written = table_.commitCell(row, column, text); });
+        if (written) table_.moveCurrent(down, right);
+        table_.grid_->setFocus(Qt::OtherFocusReason);
+    }
+
+    AlternativesTable& table_;
+    mutable QPointer<QLineEdit> current_;
+    mutable QPersistentModelIndex currentIndex_;
+    Pending pending_;
+};
+
+// ---- the panel ---------------------------------------------------------------------------------------------
+
+AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
+    : QWidget(parent), form_(form), model_(new AlternativesTableModel(form.project, this)), grid_(new AlternativesGrid(this)) {
+    setObjectName(QStringLiteral("AlternativesTablePanel"));
+    grid_->setObjectName(QStringLiteral("AlternativesTable1"));
+    grid_->setModel(model_);
+    delegate_ = new Delegate(*this);
+    grid_->setItemDelegate(delegate_);
+    grid_->setMinimumHeight(120);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto* top = new QHBoxLayout;
+    findField = new QLineEdit(this);
+    findField->setObjectName(QStringLiteral("AlternativesTableFind"));
+    findField->setPlaceholderText(QString::fromUtf8("Найти альтернативу (Ctrl+F)"));
+    findField->setClearButtonEnabled(true);
+    findField->setMaximumWidth(320);
+    reconcileButton = new Button("AlternativesTableReconcile", QString::fromUtf8("Согласовать со списком критериев"), this);
+    top->addWidget(findField, 1);
+    top->addWidget(reconcileButton);
+    top->addStretch(0);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    addButton = new Button("AlternativesTableAdd", QString::fromUtf8("Добавить"), this);
+    deleteButton = new Button("AlternativesTableDelete", QString::fromUtf8("Удалить"), this);
+    addButton->setToolTip(QString::fromUtf8("Добавить альтернативу в конец списка (Insert)"));
+    deleteButton->setToolTip(QString::fromUtf8("Удалить альтернативы выделенных строк (Ctrl+минус)"));
+    invalidLine = new QLabel(this);
+    invalidLine->setObjectName(QStringLiteral("AlternativesTableInvalid"));
+    outOfLineLine = new QLabel(this);
+    outOfLineLine->setObjectName(QStringLiteral("AlternativesTableOutOfLine"));
+    sortLine = new QLabel(this);
+    sortLine->setObjectName(QStringLiteral("AlternativesTableSort"));
+    sortLine->setWordWrap(true);
+    bottom->addWidget(addButton);
+    bottom->addWidget(deleteButton);
+    bottom->addWidget(invalidLine);
+    bottom->addWidget(outOfLineLine);
+    bottom->addWidget(sortLine, 1);
+    layout->addLayout(bottom);
+
+    addButton->OnClick = [this] { addRow(); };
+    deleteButton->OnClick = [this] { removeSelectedRows(); };
+    reconcileButton->OnClick = [this] {
+        finishEditing();
+        form_.Button13Click();
+    };
+    QObject::connect(findField, &QLineEdit::textEdited, this, [this] { runGuarded([this] { findNext(false); }); });
+    QObject::connect(findField, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { findNext(true); }); });
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(find, &QShortcut::activated, this, [this] {
+        findField->setFocus(Qt::ShortcutFocusReason);
+        findField->selectAll();
+    });
+    // Escape in the find field goes back to the table.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), findField, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(back, &QShortcut::activated, grid_, [this] { grid_->setFocus(Qt::ShortcutFocusReason); });
+
+    QObject::connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int column) { runGuarded([&] { headerClicked(column); }); });
+    QObject::connect(grid_->frozenColumn()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int column) { runGuarded([&] { headerClicked(column); }); });
+    QObject::connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current) { showCellContext(current); });
+    model_->OnCountsChanged = [this] {
+        // A hidden table counts when it is shown (a criterion's importance
+        // dragged on the first page changes every row of a large list).
+        if (!isVisible()) {
+            linesStale_ = true;
+            return;
+        }
+        if (linesDue_) return;
+        linesDue_ = true;
+        QTimer::singleShot(0, this, [this] { updateLines(); });
+    };
+    QObject::connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!isVisible()) {
+            widthsStale_ = linesStale_ = true;
+            return;
+        }
+        fitColumns();
+        updateLines();
+    });
+    // A longer text widens its column; nothing narrows while the user works.
+    QObject::connect(model_, &QAbstractItemModel::dataChanged, this,
+                     [this](const QModelIndex& from, const QModelIndex& to) { widenFor(from.row(), to.row()); });
+    QObject::connect(model_, &QAbstractItemModel::rowsInserted, this,
+                     [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
+
+    grid_->OnKey = [this](QKeyEvent* event) {
+        const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->matches(QKeySequence::Copy)) {
+            copySelection();
+            return true;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (mods != Qt::NoModifier) return false;
+            moveCurrent(1, 0);
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // Ctrl+Tab is the notebook's (the next page).
+            if ((mods & ~Qt::ShiftModifier) != Qt::NoModifier) return false;
+            moveCurrent(0, event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? 1 : -1);
+            return true;
+        case Qt::Key_Delete:
+            if (mods != Qt::NoModifier) return false;
+            emptySelectedCells();
+            return true;
+        case Qt::Key_Insert:
+            if (mods != Qt::NoModifier) return false;
+            addRow();
+            return true;
+        case Qt::Key_Minus:
+            if (mods != Qt::ControlModifier) return false;
+            removeSelectedRows();
+            return true;
+        default:
+            return false;
+        }
+    };
+    grid_->installEventFilter(this);
+    fitColumns();
+    updateLines();
+}
+
+AlternativesTable::~AlternativesTable() = default;
+
+bool AlternativesTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::FocusIn) {
+        const std::string reason =
+            grid_->currentIndex().isValid() ? model_->markReason(grid_->currentIndex().row(), grid_->currentIndex().column())
+                                            : std::string();
+        form_.SetContextLine(form_.StatusBar2, reason.empty() ? defaultContext() : reason);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AlternativesTable::updateLines() {
+    linesDue_ = linesStale_ = false;
+    const std::size_t invalid = model_->invalidValueCount();
+    invalidLine->setText(toQString("Недопустимых значений: "_cp + intToStr(static_cast<long long>(invalid))));
+    invalidLine->setVisible(invalid > 0);
+    invalidLine->setStyleSheet(QStringLiteral("color: #b00000;"));
+    const std::size_t outOfLine = model_->outOfLineCount();
+    outOfLineLine->setText(
+        toQString("Не согласованы со списком критериев: "_cp + intToStr(static_cast<long long>(outOfLine))));
+    outOfLineLine->setVisible(outOfLine > 0);
+    const int column = model_->sortColumn();
+    if (column < 0) {
+        sortLine->clear();
+        grid_->horizontalHeader()->setSortIndicatorShown(false);
+        grid_->frozenColumn()->horizontalHeader()->setSortIndicatorShown(false);
+    } else {
+        const bool up = model_->sortOrder() == Qt::AscendingOrder;
+        sortLine->setText(toQString("Строки упорядочены по столбцу «"_cp + model_->headerText(column) + "» "_cp +
+                                    (up ? "по возрастанию"_cp : "по убыванию"_cp) +
+                                    "; номера и порядок списка не изменены"_cp));
+        for (QHeaderView* header : {grid_->horizontalHeader(), grid_->frozenColumn()->horizontalHeader()}) {
+            header->setSortIndicatorShown(true);
+            header->setSortIndicator(column, model_->sortOrder());
+        }
+    }
+}
+
+void AlternativesTable::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (widthsStale_) fitColumns();
+    if (linesStale_) updateLines();
+}
+
+void AlternativesTable::fitColumns() {
+    widthsStale_ = false;
+    const QFontMetrics metrics = grid_->fontMetrics();
+    const QFontMetrics headerMetrics = grid_->horizontalHeader()->fontMetrics();
+    // Room for the sort indicator in the header.
+    const int headerPadding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 28;
+    const int widest = std::max(metrics.horizontalAdvance(QString(45, QLatin1Char('0'))), 360);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int width = headerMetrics.horizontalAdvance(toQString(model_->headerText(column))) + headerPadding;
+        const int row = model_->longestRow(column);
+        if (row >= 0) width = std::max(width, widthFor(row, column));
+        width = std::clamp(width, 48, widest);
+        grid_->setColumnWidth(column, width);
+    }
+}
+
+int AlternativesTable::widthFor(int row, int column) const {
+    const QFontMetrics metrics = grid_->fontMetrics();
+    const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 12;
+    const int widest = std::max(metrics.horizontalAdvance(QString(45, QLatin1Char('0'))), 360);
+    return std::min(metrics.horizontalAdvance(toQString(model_->cellText(row, column))) + padding, widest);
+}
+
+void AlternativesTable::widenFor(int first, int last) {
+    // A hidden table is fitted when it is shown (a list built node by node
+    // would otherwise measure every row again for each of its values).
+    if (!grid_->isVisible()) {
+        widthsStale_ = true;
+        return;
+    }
+    if (last - first > 100) {
+        fitColumns();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        for (int column = 0; column < model_->columnCount(); ++column)
+            if (const int width = widthFor(row, column); width > grid_->columnWidth(column)) grid_->setColumnWidth(column, width);
+}
+
+void AlternativesTable::showCellContext(const QModelIndex& index) {
+    if (!index.isValid() || !grid_->hasFocus()) return;
+    const std::string reason = model_->markReason(index.row(), index.column());
+    form_.SetContextLine(form_.StatusBar2, reason.empty() ? defaultContext() : reason);
+}
+
+void AlternativesTable::moveCurrent(int rows, int columns) {
+    QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) current = model_->index(0, 0);
+    const int row = std::clamp(current.row() + rows, 0, model_->rowCount() - 1);
+    const int column = std::clamp(current.column() + columns, 0, model_->columnCount() - 1);
+    const QModelIndex to = model_->index(row, column);
+    grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+    grid_->scrollTo(to);
+}
+
+void AlternativesTable::focusCell(const Node* node) {
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (!node) return;
+    const Node* alternative = editing::alternativeOf(const_cast<Node*>(node));
+    const int row = model_->rowOf(alternative->index());
+    int column = 0;
+    if (node != alternative)
+        for (int c = 1; c < model_->columnCount(); ++c)
+            if (model_->valueNode(row, c) == node) column = c;
+    const QModelIndex to = model_->index(row, column);
+    grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+    grid_->scrollTo(to);
+}
+
+void AlternativesTable::finishEditing() { delegate_->finishNow(); }
+
+// ---- writing cells ----------------------------------------------------------------------------------------
+
+bool AlternativesTable::commitCell(int row, int column, const std::string& typed) {
+    if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount()) return false;
+    Tree& list = form_.project.alternatives;
+    const bool newRow = model_->isNewRow(row);
+    Node* alternative = model_->alternativeNode(row);
+    if (column == 0) {
+        if (newRow) {
+            if (typed.empty()) return true;
+            Node* added = form_.AddAlternative(typed);
+            focusCell(added);
+            return true;
+        }
+        if (typed == alternative->text()) return true;
+        // The tree's rename, with its question about a name another alternative has.
+        form_.RenameNode(list, alternative, typed);
+        focusCell(alternative);
+        return alternative->text() == typed;
+    }
+
+    const Node* criterion = model_->criterionNode(column);
+    if (!criterion) return false;
+    std::string value = typed;
+    if (criterion->childCount() > 0 && !trim(typed).empty()) {
+        // As the value field takes a typed nominal value: written as the arrows write it.
+        const Node* named = typedNominalValue(*criterion, typed);
+        if (!named) {
+            showMessage(noSuchValueMessage(typed, *criterion));
+            return false;
+        }
+        value = first45(named);
+    } else if (criterion->childCount() > 0) {
+        value.clear();
+    }
+    value = leftChars(value, layout::kNameWidth);
+
+    if (newRow) {
+        if (value.empty()) return true;
+        const auto step = editing::command(form_);
+        Node* added = form_.AddAlternative("");
+        Node* node = added->child(static_cast<std::size_t>(column - 1));
+        editing::write(list, node, withValue(node->text(), value));
+        editing::alternativesChanged(form_);
+        focusCell(node);
+        showCellContext(grid_->currentIndex());
+        return true;
+    }
+    Node* node = model_->valueNode(row, column);
+    if (!node) {
+        showMessage("У альтернативы «"_cp + alternative->text() +
+                    "» нет значения критерия «"_cp + model_->headerText(column) +
+                    "».\nСписок альтернатив не подходит к списку критериев: нажмите «Согласовать со списком критериев»."_cp);
+        return false;
+    }
+    // The value the node holds already is no change, as in the value field.
+    if (valueNodeValue(node->text()) != value) {
+        const auto step = editing::command(form_);
+        editing::write(list, node, withValue(node->text(), value));
+        editing::alternativesChanged(form_);
+    }
+    focusCell(node);
+    showCellContext(grid_->currentIndex());
+    return true;
+}
+
+void AlternativesTable::addRow() {
+    finishEditing();
+    Node* added = form_.AddAlternative("");
+    focusCell(added);
+}
+
+std::vector<int> AlternativesTable::selectedRows() const {
+    std::vector<int> rows;
+    const QItemSelection selection = grid_->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection)
+        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
+    if (rows.empty() && grid_->currentIndex().isValid()) rows.push_back(grid_->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void AlternativesTable::removeSelectedRows() {
+    finishEditing();
+    std::vector<Node*> gone;
+    for (int row : selectedRows())
+        if (Node* a = model_->alternativeNode(row)) gone.push_back(a);
+    if (gone.empty()) {
+        form_.SetContextLine(form_.StatusBar2,
+                             "Редактирование списка альтернатив: Удаление выделенной альтернативы: Альтернатива не определена"_cp);
+        return;
+    }
+    const int row = grid_->currentIndex().row(), column = std::max(grid_->currentIndex().column(), 0);
+    // Many rows go at once: the table is laid out anew once, not after each.
+    const bool many = gone.size() > 50;
+    if (many) model_->beginBatch();
+    form_.RemoveAlternatives(gone);
+    if (many) model_->endBatch();
+    const QModelIndex to = model_->index(std::clamp(row, 0, model_->rowCount() - 1), column);
+    grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+}
+
+void AlternativesTable::emptySelectedCells() {
+    finishEditing();
+    Tree& list = form_.project.alternatives;
+    std::vector<Node*> nodes;
+    const QItemSelection selection = grid_->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection)
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            for (int c = std::max(range.left(), 1); c <= range.right(); ++c)
+                if (Node* node = model_->valueNode(r, c); node && !valueNodeValue(node->text()).empty())
+                    nodes.push_back(node);
+    if (nodes.empty()) return;
+    const auto step = editing::command(form_);
+    const bool many = nodes.size() > 500;
+    if (many) model_->beginBatch();
+    for (Node* node : nodes) editing::write(list, node, withValue(node->text(), ""));
+    if (many) model_->endBatch();
+    editing::alternativesChanged(form_);
+}
+
+// ---- sorting and finding ---------------------------------------------------------------------------------
+
+void AlternativesTable::headerClicked(int column) {
+    finishEditing();
+    if (model_->sortColumn() != column)
+        model_->sortBy(column, Qt::AscendingOrder);
+    else if (model_->sortOrder() == Qt::AscendingOrder)
+        model_->sortBy(column, Qt::DescendingOrder);
+    else
+        model_->sortBy(-1, Qt::AscendingOrder);
+    updateLines();
+    if (grid_->currentIndex().isValid()) grid_->scrollTo(grid_->currentIndex());
+}
+
+void AlternativesTable::findNext(bool fromCurrent) {
+    const std::string wanted = toLowerCp1251(fromQString(findField->text()));
+    if (wanted.empty()) return;
+    const int n = static_cast<int>(model_->alternativeCount());
+    const int start = grid_->currentIndex().isValid() ? grid_->currentIndex().row() + (fromCurrent ? 1 : 0) : 0;
+    for (int k = 0; k < n; ++k) {
+        const int row = (start + k) % n;
+        if (toLowerCp1251(model_->alternativeNode(row)->text()).find(wanted) == std::string::npos) continue;
+        const QModelIndex to = model_->index(row, 0);
+        grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+        grid_->scrollTo(to);
+        form_.SetContextLine(form_.StatusBar2, "Найдена альтернатива "_cp + intToStr(model_->alternativeAt(row) + 1) +
+                                                   ": "_cp + model_->alternativeNode(row)->text());
+        if (fromCurrent) grid_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    form_.SetContextLine(form_.StatusBar2, "Альтернатива не найдена: "_cp + fromQString(findField->text()));
+}
+
+// ---- the main window's side: the switch between the tree and the table ----------------------------------
+
+Node* TForm1::AddAlternative(const std::string& name) {
+    const auto step = editing::command(*this);
+    Tree& alternatives = project.alternatives;
+    const Tree& criteria = project.criteria;
+    Node* alternative = alternatives.addRoot(name);
+    // One value node per criterion, in the criteria's order.
+    for (std::size_t i = 0; i < criteria.rootCount(); ++i)
+        alternatives.addChild(alternative, newValueNode(criteria.root(i)->text()));
+    editing::alternativesChanged(*this);
+    return alternative;
+}
+
+void TForm1::RemoveAlternatives(const std::vector<Node*>& alternatives) {
+    const auto step = editing::command(*this);
+    for (Node* alternative : alternatives) project.alternatives.remove(alternative);
+    editing::alternativesChanged(*this);
+    Edit4->SetText("");
+}
+
+bool TForm1::AlternativesShownAsTable() const { return !AlternativesTable1->isHidden(); }
+
+void TForm1::ShowAlternativesAsTable(bool table) {
+    FinishTyping();
+    const bool wasTable = !AlternativesTable1->isHidden();
+    TreeView2->setVisible(!table);
+    GroupBox4->setVisible(!table);
+    GroupBox5->setVisible(!table);
+    Button13->setVisible(!table);
+    AlternativesTable1->setVisible(table);
+    ViewTable->setChecked(table);
+    ViewTableButton->setChecked(table);
+    ViewTreeButton->setChecked(!table);
+    QSettings().setValue(QString::fromLatin1(kViewKey), table ? QStringLiteral("table") : QStringLiteral("tree"));
+    if (table == wasTable) return;
+    if (table) AlternativesTable1->fitColumns();
+    if (PageControl1->ActivePage() != TabSheet2) return;
+    if (table)
+        AlternativesTable1->focusCell(project.alternatives.selected());
+    else
+        TreeView2->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::wireAlternativesTable() {
+    QObject::connect(ViewTable, &QAction::toggled, this, [this](bool on) {
+        if (on != !AlternativesTable1->isHidden()) runGuarded([&] { ShowAlternativesAsTable(on); });
+    });
+    QObject::connect(ViewTreeButton, &QToolButton::clicked, this, [this] { runGuarded([&] { ShowAlternativesAsTable(false); }); });
+    QObject::connect(ViewTableButton, &QToolButton::clicked, this, [this] { runGuarded([&] { ShowAlternativesAsTable(true); }); });
+    ShowAlternativesAsTable(QSettings().value(QString::fromLatin1(kViewKey)).toString() == QStringLiteral("table"));
+}
+
+}  // namespace qv
