@@ -17,6 +17,7 @@
 
 #include "app/about_help.h"
 #include "model/valuenode.h"
+#include "editors/alternatives_table_model.h"
 #include "editors/alternatives_table_view.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
@@ -285,6 +286,7 @@ void TForm1::buildAlternativesPage() {
     };
     page->addWidget(TreeView2, 1);
     AlternativesTable1 = new AlternativesTable(*this, TabSheet2);
+    AlternativesTable1->model()->IsToFill = TreeView2->IsMarked;
     AlternativesTable1->hide();
     page->addWidget(AlternativesTable1, 1);
 

@@ -207,6 +207,7 @@ AlternativesTableModel::Mark AlternativesTableModel::markOf(int row, int column)
     const Mark value = valueMark(criteria_[j], node);
     if (value != Mark::None) return value;
     if (!info.inLine && info.nodeOf[j] != static_cast<int>(j)) return Mark::Misplaced;
+    if (IsToFill && IsToFill(node)) return Mark::ToFill;
     return Mark::None;
 }
 
@@ -227,6 +228,8 @@ std::string AlternativesTableModel::markReason(int row, int column) const {
     case Mark::ForeignValues:
         return "У альтернативы есть значения критериев, которых нет в списке критериев: «Согласовать со списком "
                "критериев» удалит их"_cp;
+    case Mark::ToFill:
+        return "Значение добавлено при согласовании со списком критериев и ещё не заполнено"_cp;
     }
     return {};
 }

@@ -41,7 +41,11 @@ public:
         Missing,         // the alternative has no value node for the criterion
         Misplaced,       // it has one, but not at the criterion's position
         ForeignValues,   // (name cell) value nodes of criteria not in the list
+        ToFill,          // an empty value the user was sent to fill in
     };
+    // Whether a value node is one of those still to fill in (the main
+    // window's, after the check's offer to bring the list in line).
+    std::function<bool(const Node*)> IsToFill;
     static constexpr int MarkRole = Qt::UserRole + 1;
 
     explicit AlternativesTableModel(Project& project, QObject* parent = nullptr);

@@ -474,10 +474,12 @@ AlternativesTable::~AlternativesTable() = default;
 
 bool AlternativesTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_ && event->type() == QEvent::FocusIn) {
-        const std::string reason =
-            grid_->currentIndex().isValid() ? model_->markReason(grid_->currentIndex().row(), grid_->currentIndex().column())
-                                            : std::string();
-        form_.SetContextLine(form_.StatusBar2, reason.empty() ? defaultContext() : reason);
+        const QModelIndex current = grid_->currentIndex();
+        const bool toFill = current.isValid() && current.data(AlternativesTableModel::MarkRole).toInt() ==
+                                                     static_cast<int>(AlternativesTableModel::Mark::ToFill);
+        const std::string reason = current.isValid() ? model_->markReason(current.row(), current.column()) : std::string();
+        // On an empty value the user was sent to, the line keeps telling how many are left.
+        if (!toFill) form_.SetContextLine(form_.StatusBar2, reason.empty() ? defaultContext() : reason);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -556,6 +558,9 @@ void AlternativesTable::widenFor(int first, int last) {
 
 void AlternativesTable::showCellContext(const QModelIndex& index) {
     if (!index.isValid() || !grid_->hasFocus()) return;
+    // An empty value the user was sent to: the line keeps telling how many are left.
+    if (index.data(AlternativesTableModel::MarkRole).toInt() == static_cast<int>(AlternativesTableModel::Mark::ToFill))
+        return;
     const std::string reason = model_->markReason(index.row(), index.column());
     form_.SetContextLine(form_.StatusBar2, reason.empty() ? defaultContext() : reason);
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/form1.h"
+#include "editors/alternatives_table_view.h"
 #include "editors/editing.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
@@ -124,7 +125,12 @@ void TForm1::ShowValuesToFill(const std::vector<Node*>& added) {
     project.alternatives.select(added.front());
     TreeView2->MakeVisible(added.front());
     TreeView2->viewport()->update();
-    SetContextLine(StatusBar2, "Не заполнено значений: "_cp + intToStr(static_cast<long long>(added.size())));
+    const std::string count = "Не заполнено значений: "_cp + intToStr(static_cast<long long>(added.size()));
+    SetContextLine(StatusBar2, count);
+    if (AlternativesTable1->isVisibleTo(TabSheet2)) {
+        AlternativesTable1->focusCell(added.front());
+        AlternativesTable1->grid()->viewport()->update();
+    }
 }
 
 }  // namespace qv

@@ -1,7 +1,11 @@
 // "Согласовать со списком критериев": alternatives made before the criteria
 // changed become calculable by this one command, offered also by the check
 // that refuses the calculation page.
+#include <QAbstractButton>
+
 #include "analysis/check.h"
+#include "editors/alternatives_table_model.h"
+#include "editors/alternatives_table_view.h"
 #include "editors_fixture.h"
 
 namespace qvtest {
@@ -186,6 +190,33 @@ TEST_F(Reconciling, YesToTheOfferForANewCriterionShowsTheValuesToFillInsteadOfAB
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].textUtf8().find("Альтернатив, значения которых"), std::string::npos) << "in line now";
     EXPECT_NE(again[0].textUtf8().find("Не указано значение"), std::string::npos) << again[0].textUtf8();
+}
+
+// The same with the alternatives shown as a table: the first value to fill
+// is the table's current cell, and each such cell is marked.
+TEST_F(Reconciling, YesToTheOfferMarksTheValuesToFillInTheTableWhereItIsShown) {
+    qv::Node* lift = addCriterion("Лифт", "10");
+    addValue(lift, "Есть", "100");
+    addValue(lift, "Нет", "0");
+    form->history.clear();
+    showPage("TabSheet2");
+    find<QAbstractButton>("ViewTableButton")->click();
+    showPage("TabSheet1");
+    const auto seen = turnToCalculation();
+    ASSERT_EQ(seen.size(), 1u) << seen.back().textUtf8();
+    EXPECT_EQ(contextLine("StatusBar2"), "Не заполнено значений: 2");
+    auto* table = find<qv::AlternativesTable>("AlternativesTable1");
+    ASSERT_TRUE(table->isVisible());
+    const QModelIndex current = table->grid()->currentIndex();
+    EXPECT_EQ(current.row(), 0);
+    EXPECT_EQ(current.column(), 4) << "the name, then the four criteria: Лифт is the last";
+    using Mark = qv::AlternativesTableModel::Mark;
+    for (int row : {0, 1})
+        EXPECT_EQ(table->model()->index(row, 4).data(qv::AlternativesTableModel::MarkRole).toInt(),
+                  static_cast<int>(Mark::ToFill))
+            << row;
+    EXPECT_EQ(table->model()->index(0, 1).data(qv::AlternativesTableModel::MarkRole).toInt(),
+              static_cast<int>(Mark::None));
 }
 
 TEST_F(Reconciling, NoToTheQuestionChangesNothingAndUndoTakesItAllBack) {
