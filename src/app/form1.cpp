@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_help.h"
+#include "editors/function_plot.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireRenaming();
     wireEditCommands();
     wireDesktop();
+    wireManual();
 }
 
 TForm1::~TForm1() {
@@ -150,7 +152,8 @@ void TForm1::buildMenu() {
     N9 = MainMenu1->addMenu(ui("По&мощь"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = makeAction(N9, "N10", "&Справка");
-    N10->setShortcut(QKeySequence(Qt::Key_F1));
+    ManualItem = makeAction(N9, "ManualItem", "&Руководство пользователя");
+    ManualItem->setShortcut(QKeySequence(Qt::Key_F1));
     N11 = makeSeparator(N9, "N11");
     N12 = makeAction(N9, "N12", "&О программе");
     N12->setIcon(aboutIcon());
@@ -200,6 +203,7 @@ void TForm1::buildCriteriaPage() {
         Label2 = makeLabel("Label2", "Функция распределения степени предпочтения:", GroupBox2);
         ComboBox1 = new ComboBox("ComboBox1", GroupBox2);
         ComboBox1->setFont(fixedFont());
+        FunctionPlot1 = new FunctionPlot("FunctionPlot1", GroupBox2);
         Button4 = new Button("Button4", ui("Равномерно возрастающая степень предпочтения по критерию"), GroupBox2);
         Button5 = new Button("Button5", ui("Равномерно убывающая степень предпочтения по критерию"), GroupBox2);
         Label3 = makeLabel("Label3", "Выбор степени предпочтения для каждого значения критерия:", GroupBox2);
@@ -211,6 +215,7 @@ void TForm1::buildCriteriaPage() {
         TrackBar1 = new TrackBar("TrackBar1", GroupBox2);
         v->addWidget(Label2);
         v->addWidget(ComboBox1);
+        v->addWidget(FunctionPlot1);
         v->addWidget(Button4);
         v->addWidget(Button5);
         v->addWidget(Label3);

@@ -27,6 +27,8 @@ class QMenuBar;
 
 namespace qv {
 
+class FunctionPlot;
+class HelpWindow;
 class TForm3;
 class TForm4;
 class TForm6;
@@ -77,6 +79,7 @@ public:
     QAction* N10;
     QAction* N11;  // separator
     QAction* N12;
+    QAction* ManualItem;  // "Руководство пользователя" (F1)
 
     // ---- notebook -------------------------------------------------------------
     PageControl* PageControl1;
@@ -95,6 +98,7 @@ public:
     GroupBox* GroupBox2;
     QLabel* Label2;
     ComboBox* ComboBox1;
+    FunctionPlot* FunctionPlot1;  // the function drawn beside its field
     Button* Button4;
     Button* Button5;
     QLabel* Label3;
@@ -181,6 +185,11 @@ public:
     void N8Click();
     void N10Click();
     void N12Click();
+    // The user's manual (app/help_window.cpp): F1 opens it at the section
+    // of what has the focus, the function field at the preference functions.
+    void wireManual();
+    void ManualItemClick();
+    HelpWindow* manual = nullptr;
     void OpenDMP();
     void SaveDMP();
     void OpenDMA();
@@ -260,6 +269,9 @@ public:
     void ComboBox1Enter();
     void ComboBox1Change();
     void ComboBox1Exit();
+    // The live check of the function field and the plot beside it.
+    void CheckTypedFunction();
+    void ShowFunctionPlot();
     void Button4Enter();
     void Button5Enter();
     void Button4Click();
