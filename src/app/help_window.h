@@ -24,6 +24,7 @@ inline constexpr const char* kManualAlternatives = "Страница «Альт�
 inline constexpr const char* kManualCalculation = "Страница «Расчёт проекта»";
 
 class HelpWindow : public QWidget {
+    Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent);
 

@@ -43,6 +43,9 @@ FunctionPlot::FunctionPlot(const char* name, QWidget* parent) : QWidget(parent) 
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
     chart_ = new ChartView(QStringLiteral("FunctionChart"), this);
+    // As wide as the group is anyway (the chart's own size hint is a large
+    // window's): the plot must not take room from the tree.
+    chart_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     chart_->setMinimumWidth(150);
     chart_->setFixedHeight(100);
     note_ = new QLabel(this);

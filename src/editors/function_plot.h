@@ -19,6 +19,7 @@
 namespace qv {
 
 class FunctionPlot : public QWidget {
+    Q_OBJECT
 public:
     FunctionPlot(const char* name, QWidget* parent);
 
