@@ -3,7 +3,9 @@
 // reading (see evaluator.cpp: the scan cuts the text into operators and
 // operand texts; this file cuts it the same way and then reads the tokens
 // as ordinary arithmetic, reporting where the two readings part).
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,15 @@ bool isLetter(char c) {
     return std::isalpha(u) != 0 || u >= 0xC0 || u == 0xA8 || u == 0xB8;
 }
 
+// The order in which the function pass checks the names.
+int functionOrder(std::string_view name) {
+    if (name == "sin") return 0;
+    if (name == "cos") return 1;
+    if (name == "ctg") return 2;
+    if (name == "tg") return 3;
+    return 4;
+}
+
 std::string quoted(std::string_view s) { return "«"_cp + std::string(s) + "»"_cp; }
 
 struct Stop {
@@ -78,9 +89,97 @@ struct Stop {
     std::string message;
 };
 
+// The tokens an operation takes in, first to last (brackets aside), which
+// tells how a text was grouped: in "(x)-2-1" the first minus takes in x and 2
+// when read as written, but x, 2 and 1 as the evaluator groups it.
+struct Span {
+    std::size_t lo = SIZE_MAX;  // none: an empty operand
+    std::size_t hi = 0;
+    bool operator==(const Span&) const = default;
+};
+
+Span join(Span a, std::size_t token, Span b = {}) {
+    Span s{token, token};
+    for (const Span& p : {a, b}) {
+        if (p.lo == SIZE_MAX) continue;
+        s.lo = std::min(s.lo, p.lo);
+        s.hi = std::max(s.hi, p.hi);
+    }
+    return s;
+}
+
+// The spans of the operators as the evaluator's rounds of four passes group
+// them (see evaluator.cpp: the same checks of the neighbours, each pass
+// walking the positions from the left and examining again an operator that
+// a multiplicative or additive reduction moved into the position).
+std::vector<Span> evaluatorSpans(const std::vector<Token>& tokens) {
+    constexpr std::size_t kWrapper = SIZE_MAX;  // the brackets around the whole text
+    struct Op {
+        Kind kind;
+        std::size_t token;
+    };
+    std::vector<Op> ops{{Kind::Open, kWrapper}};
+    std::vector<Span> values{Span{}};  // V[0]
+    Span pending;                      // the operand before the next operator
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Kind::Operand) {
+            pending = Span{i, i};
+            continue;
+        }
+        values.push_back(pending);
+        pending = Span{};
+        ops.push_back({tokens[i].kind, i});
+    }
+    values.push_back(pending);
+    ops.push_back({Kind::Close, kWrapper});
+    values.push_back(Span{});  // V[q]
+
+    std::vector<Span> spans(tokens.size());
+    auto kindAt = [&](std::size_t k) { return ops[k].kind; };
+    auto tight = [&](std::size_t k) {
+        return k > 0 && k + 1 < ops.size() && kindAt(k - 1) != Kind::Close && kindAt(k + 1) != Kind::Open &&
+               kindAt(k + 1) != Kind::Function;
+    };
+    auto additive = [&](std::size_t k) {
+        if (k == 0 || k + 1 >= ops.size()) return false;
+        const Kind b = kindAt(k - 1), a = kindAt(k + 1);
+        return (isAdditive(b) || b == Kind::Open) && (isAdditive(a) || a == Kind::Close);
+    };
+    // V[k] = V[k] op V[k+1] (a function drops V[k]); O[k] and V[k+1] go.
+    auto reduce = [&](std::size_t k) {
+        const std::size_t t = ops[k].token;
+        values[k] = ops[k].kind == Kind::Function ? join(Span{}, t, values[k + 1]) : join(values[k], t, values[k + 1]);
+        spans[t] = values[k];
+        ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(k));
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    };
+    bool reduced = true;
+    while (reduced) {
+        reduced = false;
+        for (std::size_t k = 0; k < ops.size(); ++k)
+            while (k < ops.size() && isMultiplicative(kindAt(k)) && tight(k)) reduce(k), reduced = true;
+        for (std::size_t k = 0; k < ops.size(); ++k)
+            while (k < ops.size() && isAdditive(kindAt(k)) && additive(k)) reduce(k), reduced = true;
+        for (std::size_t k = 0; k + 1 < ops.size(); ++k) {
+            if (kindAt(k) != Kind::Open || kindAt(k + 1) != Kind::Close) continue;
+            values[k] = values[k + 1];
+            ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(k), ops.begin() + static_cast<std::ptrdiff_t>(k + 2));
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                         values.begin() + static_cast<std::ptrdiff_t>(k + 3));
+            reduced = true;
+        }
+        // The five names are checked in turn at each position.
+        for (std::size_t k = 0; k < ops.size(); ++k)
+            for (int name = 0; name < 5; ++name)
+                if (k < ops.size() && kindAt(k) == Kind::Function && tight(k) && functionOrder(tokens[ops[k].token].text) == name)
+                    reduce(k), reduced = true;
+    }
+    return spans;
+}
+
 class Reader {
 public:
-    explicit Reader(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    explicit Reader(std::vector<Token> tokens) : tokens_(std::move(tokens)), spans_(tokens_.size()) {}
 
     // Reads the whole text as one expression; throws Stop at the first problem.
     void readAll() {
@@ -89,6 +188,16 @@ public:
             const Token& t = tokens_[i_];
             if (t.kind == Kind::Close) fail(t.begin, "лишняя закрывающая скобка"_cp);
             fail(t.begin, "нет знака операции перед "_cp + quoted(t.text));
+        }
+        // Read as written, is it grouped as the evaluator groups it?
+        const std::vector<Span> grouped = evaluatorSpans(tokens_);
+        for (std::size_t k = 0; k < tokens_.size(); ++k) {
+            const Kind kind = tokens_[k].kind;
+            if (!isAdditive(kind) && !isMultiplicative(kind)) continue;
+            if (grouped[k] == spans_[k]) continue;
+            fail(tokens_[k].begin, quoted(tokens_[k].text) +
+                                       " после скобки выполняется после действий справа: "
+                                       "возьмите в скобки то, что нужно вычислить раньше"_cp);
         }
     }
 
@@ -100,43 +209,48 @@ private:
     [[noreturn]] static void fail(std::size_t at, std::string message) { throw Stop{at, std::move(message)}; }
 
     // [sign] term {(+|-) term}: a sign only at the start of an expression.
-    void expression() {
-        if (const Token* t = peek(); t && isAdditive(t->kind)) ++i_;
-        term();
+    Span expression() {
+        Span left;
+        std::size_t sign = SIZE_MAX;
+        if (const Token* t = peek(); t && isAdditive(t->kind)) sign = i_++;
+        left = term();
+        if (sign != SIZE_MAX) left = spans_[sign] = join(Span{}, sign, left);
         while (const Token* t = peek()) {
             if (!isAdditive(t->kind)) break;
-            ++i_;
-            term();
+            const std::size_t op = i_++;
+            left = spans_[op] = join(left, op, term());
         }
+        return left;
     }
 
-    void term() {
-        factor();
+    Span term() {
+        Span left = factor();
         while (const Token* t = peek()) {
             if (!isMultiplicative(t->kind)) break;
-            ++i_;
-            factor();
+            const std::size_t op = i_++;
+            left = spans_[op] = join(left, op, factor());
         }
+        return left;
     }
 
     // What comes where an operand is due: a number, x or y, a bracket, a
     // function with its argument.
-    void factor() {
+    Span factor() {
         const Token* t = peek();
         const Token* before = i_ > 0 ? &tokens_[i_ - 1] : nullptr;
         if (!t) fail(before->begin, "после "_cp + quoted(before->text) + " нет операнда"_cp);
         switch (t->kind) {
-        case Kind::Operand:
+        case Kind::Operand: {
+            const std::size_t at = i_;
             operand(*t);
             ++i_;
             nothingGlued(*t);
-            return;
+            return Span{at, at};
+        }
         case Kind::Open:
-            bracket();
-            return;
+            return bracket();
         case Kind::Function:
-            function();
-            return;
+            return function();
         case Kind::Close:
             if (before && before->kind == Kind::Open) fail(before->begin, "пустые скобки"_cp);
             fail(t->begin, before ? "после "_cp + quoted(before->text) + " нет операнда"_cp
@@ -155,31 +269,31 @@ private:
     }
 
     // "(" expression ")", and no operand, bracket or function glued after it.
-    void bracket() {
+    Span bracket() {
         const Token& open = tokens_[i_++];
         if (const Token* t = peek(); t && t->kind == Kind::Close) fail(open.begin, "пустые скобки"_cp);
-        expression();
+        const Span inside = expression();
         const Token* close = peek();
         if (!close) fail(open.begin, "скобка не закрыта"_cp);
         if (close->kind != Kind::Close) fail(close->begin, "нет знака операции перед "_cp + quoted(close->text));
         ++i_;
         nothingGlued(*close);
+        return inside;
     }
 
     // A function name and its argument: a bracket, or a bare operand (or
     // function) that no * / ^ follows, since those would fall inside it.
-    void function() {
+    Span function() {
+        const std::size_t at = i_;
         const Token& name = tokens_[i_++];
         const Token* t = peek();
         if (!t || (isOperator(t->kind) && t->kind != Kind::Open && t->kind != Kind::Function))
             fail(name.begin, "у функции "_cp + quoted(name.text) + " нет аргумента"_cp);
-        if (t->kind == Kind::Open) {
-            bracket();
-            return;
-        }
+        if (t->kind == Kind::Open) return spans_[at] = join(Span{}, at, bracket());
         const std::size_t start = i_;
+        Span argument{start, start};
         if (t->kind == Kind::Function) {
-            function();
+            argument = function();
         } else {
             operand(*t);
             ++i_;
@@ -188,6 +302,7 @@ private:
         if (const Token* next = peek(); next && isMultiplicative(next->kind))
             fail(tokens_[start].begin, "аргумент функции "_cp + quoted(name.text) +
                                            " заключите в скобки: иначе в него входит и "_cp + quoted(next->text));
+        return spans_[at] = join(Span{}, at, argument);
     }
 
     // After an operand or a closing bracket an operator must follow: text
@@ -246,6 +361,7 @@ private:
     }
 
     std::vector<Token> tokens_;
+    std::vector<Span> spans_;  // of the operators, as written
     std::size_t i_ = 0;
 };
 

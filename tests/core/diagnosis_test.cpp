@@ -2,7 +2,11 @@
 // its agreement with the evaluator over every short text of a small alphabet.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expr/evaluator.h"
@@ -46,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What reads as written.
         Case{"", 0, ""}, Case{"   ", 0, ""}, Case{"x", 0, ""}, Case{"100-x", 0, ""}, Case{"-x^2", 0, ""},
-        Case{"10*x-x^2/10", 0, ""}, Case{"100-(x-60)^2/16", 0, ""}, Case{"SIN(X)", 0, ""}, Case{"sinx+1", 0, ""},
+        Case{"10*x-x^2/10", 0, ""}, Case{"100-((x-60)/4)^2", 0, ""}, Case{"((x-60)^2)/16", 0, ""},
+        Case{"(x-60)*2+10", 0, ""}, Case{"2*(x+1)^2", 0, ""}, Case{"x-2-(1)", 0, ""}, Case{"SIN(X)", 0, ""}, Case{"sinx+1", 0, ""},
         Case{"sin(x)^2", 0, ""}, Case{"ln(x)*2", 0, ""}, Case{"2*(-3)", 0, ""}, Case{" 2 * 3 ", 0, ""},
         Case{"0,5*x", 0, ""}, Case{"0.5*x", 0, "", '.'}, Case{"1e2", 0, ""}, Case{"((x))", 0, ""},
         Case{"-(x+1)", 0, ""}, Case{"ctg(x)+tg(x)", 0, ""}, Case{"y+x", 0, ""},
@@ -62,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"2*((x+1)", 3, "скобка не закрыта"}, Case{"()", 1, "пустые скобки"},
         Case{"2(3)", 2, "нет знака операции перед «(»"}, Case{"(2)(3)", 4, "нет знака операции после «)»"},
         Case{"(x)2", 4, "нет знака операции после «)»"}, Case{"2sin(x)", 2, "нет знака операции перед «sin»"},
+        // An operator right after a bracket waits for it, and those to its right go first.
+        Case{"100-(x-60)^2/16", 11, "«^» после скобки выполняется после действий справа: возьмите в скобки то, что нужно вычислить раньше"},
+        Case{"(x)-2-1", 4, "«-» после скобки выполняется после действий справа: возьмите в скобки то, что нужно вычислить раньше"},
+        Case{"sin(x)/2*3", 7, "«/» после скобки выполняется после действий справа: возьмите в скобки то, что нужно вычислить раньше"},
         // Names, blanks, separators, exponents.
         Case{"exp(x)", 1, "неизвестное имя «exp» (известны x, sin, cos, tg, ctg, ln)"},
         Case{"x+abc", 3, "неизвестное имя «abc» (известны x, sin, cos, tg, ctg, ln)"},
@@ -113,6 +122,117 @@ TEST(DiagnosisAgreesWithEvaluator, OnEveryShortText) {
     }
     EXPECT_GT(passed, 1000u);
     EXPECT_GT(refused, 1000u);
+}
+
+// A text as ordinary arithmetic reads it (signs only at the start of an
+// expression, * / ^ on one level from the left, + - below them), written
+// back with every operation in brackets of its own, which the evaluator
+// cannot read in any other way. Texts of the alphabet above only.
+class Bracketing {
+public:
+    explicit Bracketing(std::string text) : s_(std::move(text)) {}
+    bool run(std::string& out) {
+        ok_ = true;
+        out = expression();
+        return ok_ && p_ == s_.size();
+    }
+
+private:
+    bool at(std::string_view w) const { return s_.compare(p_, w.size(), w) == 0; }
+    std::string expression() {
+        std::string left;
+        if (at("+") || at("-")) {
+            const char sign = s_[p_++];
+            left = "((0)" + std::string(1, sign) + "(" + term() + "))";
+        } else {
+            left = term();
+        }
+        while (at("+") || at("-")) {
+            const char op = s_[p_++];
+            left = "((" + left + ")" + std::string(1, op) + "(" + term() + "))";
+        }
+        return left;
+    }
+    std::string term() {
+        std::string left = factor();
+        while (at("*") || at("/") || at("^")) {
+            const char op = s_[p_++];
+            left = "((" + left + ")" + std::string(1, op) + "(" + factor() + "))";
+        }
+        return left;
+    }
+    std::string factor() {
+        if (at("(")) {
+            ++p_;
+            std::string inside = expression();
+            if (!at(")")) ok_ = false;
+            ++p_;
+            return "(" + inside + ")";
+        }
+        for (const char* name : {"sin", "ln"}) {
+            if (!at(name)) continue;
+            p_ += std::string_view(name).size();
+            return std::string(name) + "(" + factor() + ")";
+        }
+        std::size_t q = p_;
+        while (q < s_.size() && s_[q] == ' ') ++q;
+        std::string operand;
+        if (q < s_.size() && s_[q] == 'x') {
+            operand = "x";
+            ++q;
+        } else {
+            while (q < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[q])) || s_[q] == 'e')) operand += s_[q++];
+            while (q < s_.size() && s_[q] == ' ') ++q;
+        }
+        if (operand.empty()) ok_ = false;
+        p_ = q;
+        return operand;
+    }
+    std::string s_;
+    std::size_t p_ = 0;
+    bool ok_ = true;
+};
+
+// The value, or the failure's message.
+std::string outcome(const std::string& text, double x) {
+    try {
+        const double v = EvaluateFunction(text, x, 0.0);
+        if (NotFound) return "syntax error";
+        if (std::isnan(v)) return "nan";
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%a", v);
+        return buf;
+    } catch (const Failure& f) {
+        return f.what();
+    }
+}
+
+// Every text the check passes is computed exactly as it is written: its
+// value equals that of the same text with every operation bracketed.
+TEST(DiagnosisAgreesWithEvaluator, PassedTextsAreComputedAsWritten) {
+    setDecimalSeparator(',');
+    const std::vector<std::string> symbols = {"x", "2", "+", "-", "*", "/", "^", "(", ")", "(x)", "sin", "1e"};
+    const MathReportCount quiet;
+    // Not a vacuous comparison: what the check refuses is computed otherwise.
+    std::string bracketed;
+    ASSERT_TRUE(Bracketing("(x)-2-1").run(bracketed));
+    EXPECT_NE(outcome("(x)-2-1", 10.0), outcome(bracketed, 10.0));
+    std::vector<std::string> texts = {""};
+    std::size_t passed = 0;
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& t : texts)
+            for (const std::string& s : symbols) longer.push_back(t + s);
+        texts = std::move(longer);
+        for (const std::string& t : texts) {
+            if (DiagnoseFunction(t)) continue;
+            ++passed;
+            ASSERT_TRUE(Bracketing(t).run(bracketed)) << t;
+            for (double x : {3.0, -0.5})
+                EXPECT_EQ(outcome(t, x), outcome(bracketed, x)) << "\"" << t << "\" read as \"" << bracketed << "\"";
+        }
+    }
+    EXPECT_GT(passed, 2000u);
 }
 
 // The positions count the characters of the text as typed, so the field's
