@@ -109,8 +109,8 @@ void FunctionPlot::ShowFunction(const std::string& function, std::vector<double>
 
     QStringList notes;
     if (none) notes << ui("Значений у альтернатив нет: x от 0 до 100");
-    else if (preview_.outside == 0) notes << ui("Все значения в 0..100");
-    else notes << valuesCount(preview_.outside) + ui(" вне 0..100");
+    else if (preview_.outside == 0 && preview_.undefined == 0) notes << ui("Все значения в 0..100");
+    else if (preview_.outside > 0) notes << valuesCount(preview_.outside) + ui(" вне 0..100");
     if (preview_.undefined > 0) notes << valuesCount(preview_.undefined) + ui(" вне области определения");
     note_->setText(notes.join(QStringLiteral("; ")));
     note_->setToolTip(note_->text());

@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
             Outside{{"-0,5", "100,5", "101", "-1"}, "x", "2 значения вне 0..100"},
             Outside{{"1", "2", "3"}, "160-x", "3 значения вне 0..100"},
             Outside{{"1", "1", "1", "1", "1", "2"}, "200*x", "6 значений вне 0..100"},
-            Outside{{"0", "2"}, "100/x", "1 значение вне 0..100; 1 значение вне области определения"},
+            Outside{{"0", "2"}, "100/x", "1 значение вне области определения"},
+            Outside{{"0", "1", "2"}, "200/x", "1 значение вне 0..100; 1 значение вне области определения"},
             Outside{{}, "x*2", "Значений у альтернатив нет: x от 0 до 100"}),
         ::testing::Values(',', '.')),
     [](const auto& info) {
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 // bit for bit, and every alternative's value has its dot.
 TEST_F(FunctionCheck, PlotPointsAreTheEvaluatorsValues) {
     const std::vector<std::string> values = {"12,5", "3", "40", "3", "77,25", "-8"};
-    const std::string function = "100-(x-30)^2/16+sin(x)";
+    const std::string function = "100-((x-30)/4)^2+sin(x)";
+    const qv::MathReportCount quiet;  // nothing to report; no box if there were
     qv::Node* price = priceWith(values);
     clickNode("TreeView1", price);
     typeOver("ComboBox1", QString::fromStdString(function));

@@ -141,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The three worked examples.
         Claim{"100-x/50", 1000, 80, true}, Claim{"100-x/50", 2500, 50, true}, Claim{"100-x/50", 5000, 0, true},
         Claim{"100-x/50", 6000, -20, true}, Claim{"100-x/60", 6000, 0, true},
-        Claim{"100-(x-60)^2/16", 60, 100, true}, Claim{"100-(x-60)^2/16", 40, 75, true},
-        Claim{"100-(x-60)^2/16", 80, 75, true}, Claim{"100-(x-60)^2/16", 100, 0, true},
+        Claim{"100-((x-60)/4)^2", 60, 100, true}, Claim{"100-((x-60)/4)^2", 40, 75, true},
+        Claim{"100-((x-60)/4)^2", 80, 75, true}, Claim{"100-((x-60)/4)^2", 100, 0, true},
+        Claim{"((x-60)^2)/16", 40, 25, true}, Claim{"((x)-2)-1", 10, 7, true},
         Claim{"100*x", 1, 100, true}, Claim{"100*x", 0, 0, true},
         // The order of operations.
         Claim{"2*3^2", 0, 36, true}, Claim{"2^3^2", 0, 64, true}, Claim{"8/2*2", 0, 8, true},
@@ -150,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         Claim{"1e2", 0, 100, true},
         // What reads otherwise than it is written, and the check names.
         Claim{"160-40*", 0, 160, false}, Claim{"2*-3", 0, -3, false}, Claim{"2(3)", 0, 3, false},
-        Claim{"1e-2", 0, -1, false}),
+        Claim{"1e-2", 0, -1, false}, Claim{"(x)-2-1", 10, 9, false},
+        // (x-60) to the power 2/16: 20^0.125 is about 1.45.
+        Claim{"100-(x-60)^2/16", 80, 98, false}),
     [](const auto& info) { return paramName(info.param.function, info.index); });
 
 // sinx*2 is sin(2x), and 2sin(x) is sin(x), as the manual warns.
