@@ -214,8 +214,17 @@ void TForm1::buildCriteriaPage() {
         Edit2->setFixedWidth(41);
         TrackBar1 = new TrackBar("TrackBar1", GroupBox2);
         v->addWidget(Label2);
-        v->addWidget(ComboBox1);
-        v->addWidget(FunctionPlot1);
+        // The plot beside the field, in the height the group has to spare.
+        auto* function = new QHBoxLayout;
+        function->setSpacing(4);
+        auto* typed = new QVBoxLayout;
+        typed->setSpacing(2);
+        typed->addWidget(ComboBox1);
+        typed->addWidget(FunctionPlot1->Note());
+        typed->addStretch(1);
+        function->addLayout(typed, 1);
+        function->addWidget(FunctionPlot1);
+        v->addLayout(function);
         v->addWidget(Button4);
         v->addWidget(Button5);
         v->addWidget(Label3);

@@ -41,19 +41,24 @@ FunctionPlot::FunctionPlot(const char* name, QWidget* parent) : QWidget(parent) 
     setObjectName(QString::fromLatin1(name));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    chart_ = new ChartView(QStringLiteral("FunctionChart"), this);
-    // As wide as the group is anyway (the chart's own size hint is a large
-    // window's): the plot must not take room from the tree.
-    chart_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    chart_->setMinimumWidth(150);
-    chart_->setFixedHeight(100);
-    note_ = new QLabel(this);
+    // The note goes where the window puts it (under the field); it is the
+    // plot's all the same.
+    note_ = new QLabel(parent);
     note_->setObjectName(QStringLiteral("FunctionPlotNote"));
-    // A long note must not widen the group: it is cut, and its tooltip is whole.
-    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont small = note_->font();
+    small.setPixelSize(10);
+    note_->setFont(small);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A long note must not widen the group: it wraps in two lines, and its
+    // tooltip is whole.
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    note_->setFixedHeight(2 * QFontMetrics(small).lineSpacing() + 2);
+    chart_ = new ChartView(QStringLiteral("FunctionChart"), this);
+    chart_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    chart_->setFixedHeight(70);
     v->addWidget(chart_);
-    v->addWidget(note_);
+    setFixedWidth(160);
     Clear();
 }
 
