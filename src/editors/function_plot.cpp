@@ -80,6 +80,11 @@ void FunctionPlot::ShowFunction(const std::string& function, std::vector<double>
         Clear();
         return;
     }
+    if (function.size() > kLongestPlotted) {  // a pasted file: not drawn, nothing waits for it
+        Clear();
+        note_->setText(ui("Функция слишком длинная для графика"));
+        return;
+    }
     const bool none = values.empty();
     preview_ = previewFunction(function, std::move(values), kCurveSamples);
     Chart c = emptyChart(preview_.xMin, preview_.xMax);

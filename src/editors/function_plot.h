@@ -38,6 +38,8 @@ public:
 
     // The curve is sampled at most this many times, whatever the width.
     static constexpr int kCurveSamples = 120;
+    // A longer function text is not drawn.
+    static constexpr std::size_t kLongestPlotted = 4000;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -371,7 +371,10 @@ std::optional<FunctionProblem> DiagnoseFunction(const std::string& text) {
     std::size_t lead = 0;
     while (lead < text.size() && static_cast<unsigned char>(text[lead]) <= 32) ++lead;
     const std::string t = toLowerCp1251(trim(text));
-    if (t.empty()) return std::nullopt;
+    // A text longer than any function written by hand (a pasted file) is
+    // not checked: the reading recurses per bracket and the grouping costs
+    // the square of the operators.
+    if (t.empty() || t.size() > kLongestCheckedFunction) return std::nullopt;
     try {
         Reader(tokenize(t)).readAll();
     } catch (const Stop& stop) {

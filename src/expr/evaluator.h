@@ -33,7 +33,9 @@ struct FunctionProblem {
 // before a bracket or a function name or right after a bracket (dropped), an
 // exponent with a sign (1e-2 is 1 minus 2), a bracketless function argument
 // followed by * / ^ (they fall inside it). An empty text has no problem.
-// Evaluates nothing and leaves NotFound alone.
+// Evaluates nothing and leaves NotFound alone. A text longer than
+// kLongestCheckedFunction characters (trimmed) is not checked: none.
+inline constexpr std::size_t kLongestCheckedFunction = 4000;
 std::optional<FunctionProblem> DiagnoseFunction(const std::string& text);
 
 }  // namespace qv

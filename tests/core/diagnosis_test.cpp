@@ -235,6 +235,20 @@ TEST(DiagnosisAgreesWithEvaluator, PassedTextsAreComputedAsWritten) {
     EXPECT_GT(passed, 2000u);
 }
 
+// A pasted file is not checked (no recursion per bracket, no quadratic
+// grouping); up to the bound a deep nesting is checked in full.
+TEST(DiagnosisAgreesWithEvaluator, LongTextsAreBounded) {
+    const std::size_t n = (kLongestCheckedFunction - 1) / 2;
+    EXPECT_FALSE(DiagnoseFunction(std::string(n, '(') + "x" + std::string(n, ')')).has_value());
+    const auto open = DiagnoseFunction(std::string(n, '(') + "x" + std::string(n - 1, ')'));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->position, 1u);  // the outermost bracket is the one left open
+    EXPECT_FALSE(DiagnoseFunction(std::string(1000000, '(')).has_value());
+    std::string chain = "x";
+    while (chain.size() + 2 <= kLongestCheckedFunction) chain += "-x";
+    EXPECT_FALSE(DiagnoseFunction(chain).has_value());
+}
+
 // The positions count the characters of the text as typed, so the field's
 // caret column names the same place; the check changes no shared state.
 TEST(DiagnosisAgreesWithEvaluator, LeavesNotFoundAlone) {

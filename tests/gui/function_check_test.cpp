@@ -208,6 +208,19 @@ TEST_F(FunctionCheck, PlotFollowsTheSelectionQuietly) {
     qv::setMathReportHandler(previous);
 }
 
+// A pasted file in the field is stored as typed but neither checked nor drawn.
+TEST_F(FunctionCheck, PastedFileIsNotCheckedOrDrawn) {
+    qv::Node* price = priceWith({"1", "2"});
+    clickNode("TreeView1", price);
+    std::string text = "x";
+    while (text.size() < 5000) text += "+(x";  // unbalanced, but too long to be checked
+    pasteOver("ComboBox1", QString::fromStdString(text));
+    EXPECT_EQ(price->text().size(), 56 + text.size());
+    EXPECT_FALSE(form->ComboBox1->property("malformed").toBool());
+    EXPECT_EQ(note(), "Функция слишком длинная для графика");
+    EXPECT_TRUE(form->FunctionPlot1->View()->chart().lines.empty());
+}
+
 TEST(ValuesCount, RussianPluralForms) {
     const std::pair<int, const char*> cases[] = {
         {0, "0 значений"},   {1, "1 значение"},   {2, "2 значения"},   {4, "4 значения"},
