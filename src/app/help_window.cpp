@@ -183,7 +183,11 @@ void HelpWindow::search(bool next) {
     QTextCursor hit = doc->find(word, from);
     if (hit.isNull()) hit = doc->find(word);  // round to the beginning
     text_->setTextCursor(hit);
-    text_->ensureCursorVisible();
+    // The place found a third of the way down, with what leads to it above.
+    const QRect at = text_->cursorRect();
+    const int height = text_->viewport()->height();
+    if (at.top() < 0 || at.bottom() > height * 2 / 3)
+        text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->value() + at.top() - height / 3);
 }
 
 // ---- the main window's command --------------------------------------------------

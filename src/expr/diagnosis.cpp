@@ -196,8 +196,7 @@ public:
             if (!isAdditive(kind) && !isMultiplicative(kind)) continue;
             if (grouped[k] == spans_[k]) continue;
             fail(tokens_[k].begin, quoted(tokens_[k].text) +
-                                       " после скобки выполняется после действий справа: "
-                                       "возьмите в скобки то, что нужно вычислить раньше"_cp);
+                                       " после скобки выполняется после действий справа от него: добавьте скобки"_cp);
         }
     }
 

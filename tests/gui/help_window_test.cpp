@@ -89,7 +89,10 @@ TEST_F(Manual, SearchFindsAWordAndGoesOnToTheNext) {
     const int count = found->text().mid(9).toInt();
     EXPECT_GE(count, 3);
     EXPECT_EQ(text->extraSelections().size(), count);
+    // Each place found is in view.
+    EXPECT_TRUE(text->viewport()->rect().contains(text->cursorRect()));
     QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(text->viewport()->rect().contains(text->cursorRect()));
     EXPECT_GT(text->textCursor().selectionStart(), first);
     EXPECT_EQ(text->textCursor().selectedText().toLower().toStdString(), "гурвиц");
     field->clear();
