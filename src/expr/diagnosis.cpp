@@ -156,10 +156,18 @@ std::vector<Span> evaluatorSpans(const std::vector<Token>& tokens) {
     bool reduced = true;
     while (reduced) {
         reduced = false;
-        for (std::size_t k = 0; k < ops.size(); ++k)
-            while (k < ops.size() && isMultiplicative(kindAt(k)) && tight(k)) reduce(k), reduced = true;
-        for (std::size_t k = 0; k < ops.size(); ++k)
-            while (k < ops.size() && isAdditive(kindAt(k)) && additive(k)) reduce(k), reduced = true;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            while (k < ops.size() && isMultiplicative(kindAt(k)) && tight(k)) {
+                reduce(k);
+                reduced = true;
+            }
+        }
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            while (k < ops.size() && isAdditive(kindAt(k)) && additive(k)) {
+                reduce(k);
+                reduced = true;
+            }
+        }
         for (std::size_t k = 0; k + 1 < ops.size(); ++k) {
             if (kindAt(k) != Kind::Open || kindAt(k + 1) != Kind::Close) continue;
             values[k] = values[k + 1];
@@ -169,10 +177,15 @@ std::vector<Span> evaluatorSpans(const std::vector<Token>& tokens) {
             reduced = true;
         }
         // The five names are checked in turn at each position.
-        for (std::size_t k = 0; k < ops.size(); ++k)
-            for (int name = 0; name < 5; ++name)
-                if (k < ops.size() && kindAt(k) == Kind::Function && tight(k) && functionOrder(tokens[ops[k].token].text) == name)
-                    reduce(k), reduced = true;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            for (int name = 0; name < 5; ++name) {
+                if (k < ops.size() && kindAt(k) == Kind::Function && tight(k) &&
+                    functionOrder(tokens[ops[k].token].text) == name) {
+                    reduce(k);
+                    reduced = true;
+                }
+            }
+        }
     }
     return spans;
 }
@@ -209,10 +222,9 @@ private:
 
     // [sign] term {(+|-) term}: a sign only at the start of an expression.
     Span expression() {
-        Span left;
         std::size_t sign = SIZE_MAX;
         if (const Token* t = peek(); t && isAdditive(t->kind)) sign = i_++;
-        left = term();
+        Span left = term();
         if (sign != SIZE_MAX) left = spans_[sign] = join(Span{}, sign, left);
         while (const Token* t = peek()) {
             if (!isAdditive(t->kind)) break;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sinx*2", 4, "аргумент функции «sin» заключите в скобки: иначе в него входит и «*»"}),
     [](const auto& info) { return qvtest::paramName(info.param.text, info.index); });
 
+// Calls `each` with every text of 1 to `longest` symbols, in order of length.
+void forEveryText(const std::vector<std::string>& symbols, int longest, const std::function<void(const std::string&)>& each) {
+    std::vector<std::string> texts = {""};
+    for (int length = 1; length <= longest; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& t : texts)
+            for (const std::string& s : symbols) longer.push_back(t + s);
+        texts = std::move(longer);
+        for (const std::string& t : texts) each(t);
+    }
+}
+
 // Every text of up to five symbols of a small alphabet (about 100,000):
 // a text the check passes evaluates without a syntax error and without a
 // failed operand, and a text the evaluator refuses is never passed.
@@ -92,34 +105,27 @@ TEST(DiagnosisAgreesWithEvaluator, OnEveryShortText) {
     setDecimalSeparator(',');
     const std::vector<std::string> symbols = {"x", "2", "+", "-", "*", "^", "(", ")", " ", "sin", "ln", "1e"};
     const MathReportCount quiet;
-    std::vector<std::string> texts = {""};
     std::size_t passed = 0, refused = 0;
-    for (int length = 1; length <= 5; ++length) {
-        std::vector<std::string> longer;
-        for (const std::string& t : texts)
-            for (const std::string& s : symbols) longer.push_back(t + s);
-        texts = std::move(longer);
-        for (const std::string& t : texts) {
-            bool evaluates = true;
-            try {
-                EvaluateFunction(t, 3.0, 0.0);
-                evaluates = !NotFound;
-            } catch (const ConversionError&) {
-                evaluates = false;
-            } catch (const ArithmeticError&) {
-                // A fault at this x says nothing about the text's form.
-            }
-            const auto problem = DiagnoseFunction(t);
-            if (!problem) {
-                ++passed;
-                EXPECT_TRUE(evaluates) << "passed but refused by the evaluator: \"" << t << "\"";
-            }
-            if (!evaluates) {
-                ++refused;
-                EXPECT_TRUE(problem.has_value()) << "refused by the evaluator but passed: \"" << t << "\"";
-            }
+    forEveryText(symbols, 5, [&](const std::string& t) {
+        bool evaluates = true;
+        try {
+            EvaluateFunction(t, 3.0, 0.0);
+            evaluates = !NotFound;
+        } catch (const ConversionError&) {
+            evaluates = false;
+        } catch (const ArithmeticError&) {
+            // A fault at this x says nothing about the text's form.
         }
-    }
+        const auto problem = DiagnoseFunction(t);
+        if (!problem) {
+            ++passed;
+            EXPECT_TRUE(evaluates) << "passed but refused by the evaluator: \"" << t << "\"";
+        }
+        if (!evaluates) {
+            ++refused;
+            EXPECT_TRUE(problem.has_value()) << "refused by the evaluator but passed: \"" << t << "\"";
+        }
+    });
     EXPECT_GT(passed, 1000u);
     EXPECT_GT(refused, 1000u);
 }
@@ -217,21 +223,14 @@ TEST(DiagnosisAgreesWithEvaluator, PassedTextsAreComputedAsWritten) {
     std::string bracketed;
     ASSERT_TRUE(Bracketing("(x)-2-1").run(bracketed));
     EXPECT_NE(outcome("(x)-2-1", 10.0), outcome(bracketed, 10.0));
-    std::vector<std::string> texts = {""};
     std::size_t passed = 0;
-    for (int length = 1; length <= 5; ++length) {
-        std::vector<std::string> longer;
-        for (const std::string& t : texts)
-            for (const std::string& s : symbols) longer.push_back(t + s);
-        texts = std::move(longer);
-        for (const std::string& t : texts) {
-            if (DiagnoseFunction(t)) continue;
-            ++passed;
-            ASSERT_TRUE(Bracketing(t).run(bracketed)) << t;
-            for (double x : {3.0, -0.5})
-                EXPECT_EQ(outcome(t, x), outcome(bracketed, x)) << "\"" << t << "\" read as \"" << bracketed << "\"";
-        }
-    }
+    forEveryText(symbols, 5, [&](const std::string& t) {
+        if (DiagnoseFunction(t)) return;
+        ++passed;
+        ASSERT_TRUE(Bracketing(t).run(bracketed)) << t;
+        for (double x : {3.0, -0.5})
+            EXPECT_EQ(outcome(t, x), outcome(bracketed, x)) << "\"" << t << "\" read as \"" << bracketed << "\"";
+    });
     EXPECT_GT(passed, 2000u);
 }
 

@@ -87,7 +87,7 @@ TEST_F(FunctionCheck, MarkGoesWhenTheMistakeIsMendedAndWhenTheFieldIsLeft) {
 }
 
 // The check only tells: Enter keeps what was typed, and turning to the
-// calculation page still refuses the function with the specified message.
+// calculation page still refuses the function with its syntax-error message.
 TEST_F(FunctionCheck, ConsistencyCheckStillRefusesAMalformedFunction) {
     qv::Node* price = priceWith({"10"});
     clickNode("TreeView1", price);

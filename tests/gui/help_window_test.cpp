@@ -1,5 +1,5 @@
 // The user's manual: F1 opens it at the section of what has the focus, its
-// contents and search work, the specified help window stays on its menu
+// contents and search work, the short help window "Справка" stays on its menu
 // item, and every worked example of the manual evaluates as the text says.
 #include <QLabel>
 #include <QLineEdit>
