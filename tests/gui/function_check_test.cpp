@@ -72,6 +72,9 @@ TEST_F(FunctionCheck, MarkGoesWhenTheMistakeIsMendedAndWhenTheFieldIsLeft) {
     ASSERT_TRUE(marked());
     act([&] { QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Backspace); });
     EXPECT_FALSE(marked());
+    EXPECT_EQ(form->ComboBox1->lineEdit()->palette().color(QPalette::Text),
+              form->GroupBox2->palette().color(QPalette::Text));
+    EXPECT_TRUE(form->ComboBox1->toolTip().isEmpty());
     EXPECT_EQ(contextLine("StatusBar1"), kLanguage);
     EXPECT_EQ(text(price), padded("Цена") + ";Важн.:5  ;160-40");
     typeMore("ComboBox1", "/");
