@@ -7,8 +7,6 @@
 
 #include "analysis/commonscale.h"
 #include "expr/evaluator.h"
-#include "model/layout.h"
-#include "model/valuenode.h"
 #include "runtime/failures.h"
 #include "runtime/mathreport.h"
 #include "runtime/notfound.h"
@@ -38,19 +36,20 @@ bool evaluateAt(const std::string& function, double x, double& value) {
 
 }  // namespace
 
-std::vector<double> criterionNumbers(const Tree& alternatives, const Node& criterion) {
-    const std::string_view name = std::string_view(criterion.text()).substr(0, layout::kNameWidth);
-    // A value node: "Критерий: " (10 characters), the criterion's name part.
-    constexpr std::size_t kKeyStart = 10;
+std::vector<double> criterionNumbers(const Project& project, int criterion) {
+    const bool notFoundBefore = NotFound;
     std::vector<double> numbers;
-    for (std::size_t a = 0; a < alternatives.rootCount(); ++a) {
-        const Node* alternative = alternatives.root(a);
-        for (std::size_t v = 0; v < alternative->childCount(); ++v) {
-            const std::string& text = alternative->child(v)->text();
-            if (text.size() < kKeyStart || std::string_view(text).substr(kKeyStart, layout::kNameWidth) != name) continue;
-            if (const auto number = tryStrToFloat(trim(valueNodeValue(text)))) numbers.push_back(*number);
+    const int alternatives = project.AlternativesCount();
+    numbers.reserve(static_cast<std::size_t>(alternatives));
+    for (int k = 1; k <= alternatives; ++k) {
+        try {
+            const double v = project.AlternativeValue(k, criterion);
+            if (!NotFound) numbers.push_back(v);
+        } catch (const ConversionError&) {
+            // not a number (yet): nothing to draw for this alternative
         }
     }
+    NotFound = notFoundBefore;
     return numbers;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/tree.h"
+#include "model/project.h"
 
 namespace qv {
 
@@ -31,11 +31,11 @@ struct FunctionPreview {
     int undefined = 0;  // alternatives' values at which the function has no value
 };
 
-// The numbers the alternatives give the criterion `criterion` (a root of the
-// criteria list): the typed value of every value node whose criterion part is
-// the criterion's name part, read as a number; texts that are no number (the
-// consistency check reports those) are left out. In list order.
-std::vector<double> criterionNumbers(const Tree& alternatives, const Node& criterion);
+// The numbers the alternatives give criterion `criterion` (1-based) as the
+// methods read them (AlternativeValue: each alternative's value node at the
+// criterion's position); values that are no number (the consistency check
+// reports those) are left out. In list order; NotFound is left as it was.
+std::vector<double> criterionNumbers(const Project& project, int criterion);
 
 // The preview of `function` at `values`: each distinct value evaluated once,
 // and at most `curveSamples` (at least 2) evaluations for the curve over the

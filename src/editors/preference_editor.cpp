@@ -142,7 +142,10 @@ void TForm1::ShowFunctionPlot() {
         FunctionPlot1->Clear();
         return;
     }
-    FunctionPlot1->ShowFunction(storedFunction(criterion), criterionNumbers(project.alternatives, *criterion));
+    int position = 0;  // of the criterion among the criteria (1-based), as the methods number it
+    for (std::size_t i = 0; i < project.criteria.rootCount(); ++i)
+        if (project.criteria.root(i) == criterion) position = static_cast<int>(i) + 1;
+    FunctionPlot1->ShowFunction(storedFunction(criterion), criterionNumbers(project, position));
 }
 
 // The first mistake of the typed function, marked in the field and named,

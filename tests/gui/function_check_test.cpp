@@ -192,6 +192,27 @@ TEST_F(FunctionCheck, PlotPointsAreTheEvaluatorsValues) {
     EXPECT_LE(static_cast<int>(curve.size()), qv::FunctionPlot::kCurveSamples);
 }
 
+// The values are those the methods read: each alternative's value node at
+// the criterion's place, also in a list whose rows are out of order.
+TEST_F(FunctionCheck, PlotTakesTheValuesTheMethodsRead) {
+    qv::Node* colour = addCriterion("Цвет", "5");
+    addValue(colour, "Красный", "10");
+    addValue(colour, "Синий", "90");
+    qv::Node* price = addCriterion("Цена", "5", "x");
+    qv::Node* a = addAlternative("Первый");
+    alternatives().setText(a->child(0), qv::withValue(a->child(0)->text(), qv::toCp1251("Синий")));
+    alternatives().setText(a->child(1), qv::withValue(a->child(1)->text(), "40"));
+    qv::Node* b = alternatives().addRoot(qv::toCp1251("Второй"));  // the price row first
+    alternatives().addChild(b, qv::withValue(qv::newValueNode(price->text()), "70"));
+    alternatives().addChild(b, qv::withValue(qv::newValueNode(colour->text()), qv::toCp1251("Красный")));
+    clickNode("TreeView1", price);
+    std::vector<double> xs;
+    for (const auto& p : form->FunctionPlot1->Preview().points) xs.push_back(p.x);
+    // The second alternative's second row holds a colour: no number to draw.
+    EXPECT_EQ(xs, std::vector<double>{40.0});
+    EXPECT_EQ(form->project.AlternativeValue(1, 2), 40.0);
+}
+
 // The plot follows the selection and shows a stored function without the
 // field's focus; the math library says nothing while it draws.
 TEST_F(FunctionCheck, PlotFollowsTheSelectionQuietly) {
