@@ -19,6 +19,7 @@
 #include "model/valuenode.h"
 #include "editors/alternatives_table_model.h"
 #include "editors/alternatives_table_view.h"
+#include "editors/function_plot.h"
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "runtime/text.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     wireFileCommands();
     wireSpreadsheetFiles();
     wireAlternativesTable();
+    wireManual();
 }
 
 TForm1::~TForm1() {
@@ -161,7 +163,8 @@ void TForm1::buildMenu() {
     N9 = MainMenu1->addMenu(ui("По&мощь"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = makeAction(N9, "N10", "&Справка");
-    N10->setShortcut(QKeySequence(Qt::Key_F1));
+    ManualItem = makeAction(N9, "ManualItem", "&Руководство пользователя");
+    ManualItem->setShortcut(QKeySequence(Qt::Key_F1));
     N11 = makeSeparator(N9, "N11");
     N12 = makeAction(N9, "N12", "&О программе");
     N12->setIcon(aboutIcon());
@@ -211,6 +214,7 @@ void TForm1::buildCriteriaPage() {
         Label2 = makeLabel("Label2", "Функция распределения степени предпочтения:", GroupBox2);
         ComboBox1 = new ComboBox("ComboBox1", GroupBox2);
         ComboBox1->setFont(fixedFont());
+        FunctionPlot1 = new FunctionPlot("FunctionPlot1", GroupBox2);
         Button4 = new Button("Button4", ui("Равномерно возрастающая степень предпочтения по критерию"), GroupBox2);
         Button5 = new Button("Button5", ui("Равномерно убывающая степень предпочтения по критерию"), GroupBox2);
         Label3 = makeLabel("Label3", "Выбор степени предпочтения для каждого значения критерия:", GroupBox2);
@@ -221,7 +225,17 @@ void TForm1::buildCriteriaPage() {
         Edit2->setFixedWidth(41);
         TrackBar1 = new TrackBar("TrackBar1", GroupBox2);
         v->addWidget(Label2);
-        v->addWidget(ComboBox1);
+        // The plot beside the field, in the height the group has to spare.
+        auto* function = new QHBoxLayout;
+        function->setSpacing(4);
+        auto* typed = new QVBoxLayout;
+        typed->setSpacing(2);
+        typed->addWidget(ComboBox1);
+        typed->addWidget(FunctionPlot1->Note());
+        typed->addStretch(1);
+        function->addLayout(typed, 1);
+        function->addWidget(FunctionPlot1);
+        v->addLayout(function);
         v->addWidget(Button4);
         v->addWidget(Button5);
         v->addWidget(Label3);

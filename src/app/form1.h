@@ -30,6 +30,8 @@ class QToolButton;
 
 namespace qv {
 
+class FunctionPlot;
+class HelpWindow;
 class TForm3;
 class TForm4;
 class TForm6;
@@ -87,6 +89,7 @@ public:
     QAction* N10;
     QAction* N11;  // separator
     QAction* N12;
+    QAction* ManualItem;  // "Руководство пользователя" (F1)
 
     // ---- notebook -------------------------------------------------------------
     PageControl* PageControl1;
@@ -105,6 +108,7 @@ public:
     GroupBox* GroupBox2;
     QLabel* Label2;
     ComboBox* ComboBox1;
+    FunctionPlot* FunctionPlot1;  // the function drawn beside its field
     Button* Button4;
     Button* Button5;
     QLabel* Label3;
@@ -195,6 +199,11 @@ public:
     void N8Click();
     void N10Click();
     void N12Click();
+    // The user's manual (app/help_window.cpp): F1 opens it at the section
+    // of what has the focus, the function field at the preference functions.
+    void wireManual();
+    void ManualItemClick();
+    HelpWindow* manual = nullptr;
     void OpenDMP();
     void SaveDMP();
     void OpenDMA();
@@ -322,6 +331,9 @@ public:
     void ComboBox1Enter();
     void ComboBox1Change();
     void ComboBox1Exit();
+    // The live check of the function field and the plot beside it.
+    void CheckTypedFunction();
+    void ShowFunctionPlot();
     void Button4Enter();
     void Button5Enter();
     void Button4Click();

@@ -6,14 +6,19 @@
 // the list. Both show the stored number of the selected node as soon as it
 // is selected (or an undo changes it), and are loaded again when the focus
 // enters their group.
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <algorithm>
 
+#include "analysis/function_preview.h"
 #include "app/form1.h"
 #include "editors/editing.h"
+#include "editors/function_plot.h"
+#include "expr/evaluator.h"
 #include "model/layout.h"
 #include "platform/boxes.h"
+#include "platform/text_edge.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -67,6 +72,27 @@ const std::string& preferencePrefix() {
     return s;
 }
 
+// The function stored in a criterion (from column 57), empty without one.
+std::string storedFunction(const Node* criterion) {
+    const std::string& text = criterion->text();
+    return text.size() > layout::kFunctionBase ? fromColumn(text, layout::kFunctionBase + 2) : std::string();
+}
+
+// Marks the function field while its text is malformed: red text, and the
+// problem as its tooltip; back to the usual look otherwise.
+void markFunctionField(ComboBox* field, const std::optional<FunctionProblem>& problem) {
+    QLineEdit* edit = field->lineEdit();
+    if (problem) {
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Text, QColor(200, 0, 0));
+        edit->setPalette(p);
+    } else {
+        edit->setPalette(QPalette());  // the inherited colours again
+    }
+    field->setProperty("malformed", problem.has_value());
+    field->setToolTip(problem ? toQString(problem->message) : QString());
+}
+
 }  // namespace
 
 void TForm1::wirePreferenceEditor() {
@@ -89,6 +115,7 @@ void TForm1::wirePreferenceEditor() {
     TrackBar2->OnEnter = [this] { TrackBar2Enter(); };
     Edit3->OnChange = [this] { Edit3Change(); };
     TrackBar2->OnChange = [this] { TrackBar2Change(); };
+    FunctionPlot1->OnShow = [this] { ShowFunctionPlot(); };
 }
 
 void TForm1::ShowStoredNumbers() {
@@ -103,6 +130,32 @@ void TForm1::ShowStoredNumbers() {
     }
     showNumber(Edit3, TrackBar2, importance);
     showNumber(Edit2, TrackBar1, preference);
+    ShowFunctionPlot();
+}
+
+// The plot shows the current criterion's function as it is stored, which
+// while the user types is the text of the field (written at every change).
+void TForm1::ShowFunctionPlot() {
+    Node* selected = project.criteria.selected();
+    Node* criterion = selected ? editing::criterionOf(selected) : nullptr;
+    if (!criterion || criterion->childCount() > 0) {
+        FunctionPlot1->Clear();
+        return;
+    }
+    int position = 0;  // of the criterion among the criteria (1-based), as the methods number it
+    for (std::size_t i = 0; i < project.criteria.rootCount(); ++i)
+        if (project.criteria.root(i) == criterion) position = static_cast<int>(i) + 1;
+    FunctionPlot1->ShowFunction(storedFunction(criterion), criterionNumbers(project, position));
+}
+
+// The first mistake of the typed function, marked in the field and named,
+// with its position, in the context line.
+void TForm1::CheckTypedFunction() {
+    const auto problem = DiagnoseFunction(ComboBox1->Text());
+    markFunctionField(ComboBox1, problem);
+    if (problem)
+        SetContextLine(StatusBar1, "Ошибка в функции, позиция "_cp + intToStr(static_cast<long long>(problem->position)) +
+                                       ": "_cp + problem->message);
 }
 
 // ---- preferences and functions ------------------------------------------------
@@ -121,8 +174,11 @@ void TForm1::GroupBox2Enter() {
         if (selected != criterion && selected->text().size() > layout::kNameWidth)
             Edit2->SetText(numberFieldAt(selected->text(), layout::kPreferenceColumn - 1));
     } else if (values == 0) {
-        if (criterion->text().size() > layout::kFunctionBase)
+        if (criterion->text().size() > layout::kFunctionBase) {
             ComboBox1->SetText(fromColumn(criterion->text(), layout::kFunctionBase + 2));
+            // A stored function with a mistake shows it at once.
+            markFunctionField(ComboBox1, DiagnoseFunction(ComboBox1->Text()));
+        }
     }
 }
 
@@ -145,10 +201,15 @@ void TForm1::ComboBox1Change() {
     const auto step = editing::typing(*this, editing::kComboBox1, criterion);
     if (editing::write(project.criteria, criterion, withFunction(criterion->text(), ComboBox1->Text())))
         editing::criteriaChanged(*this);
+    CheckTypedFunction();
+    ShowFunctionPlot();
 }
 
 // The field shows a function only while it is being edited.
-void TForm1::ComboBox1Exit() { ComboBox1->SetText(""); }
+void TForm1::ComboBox1Exit() {
+    ComboBox1->SetText("");
+    markFunctionField(ComboBox1, std::nullopt);
+}
 
 namespace {
 // The context line of the two uniform-preference buttons.

@@ -609,6 +609,14 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     const ValueMapping xm = xMapping(chart, l.plot);
     const ValueMapping ym = yMapping(chart, l.plot);
 
+    for (const ChartBand& band : chart.bands) {
+        if (!std::isfinite(band.from) || !std::isfinite(band.to)) continue;
+        const double y0 = ym.toPixel(band.from), y1 = ym.toPixel(band.to);
+        const QRectF box = QRectF(l.plot.left(), std::min(y0, y1), l.plot.width(), std::fabs(y1 - y0)).intersected(l.plot);
+        QColor tint = chartColour(band.colour);
+        tint.setAlpha(40);
+        painter.fillRect(box, tint);
+    }
     drawGridAndTicks(painter, l, chart, xm, ym);
 
     painter.save();

@@ -102,6 +102,14 @@ struct ChartPointLabel {
     int colour = ChartBlack;
 };
 
+// A horizontal band across the plot from y value `from` to `to`, tinted in
+// a light shade of its colour behind everything else.
+struct ChartBand {
+    double from = 0.0;
+    double to = 1.0;
+    int colour = ChartGreen;
+};
+
 struct ChartLegendEntry {
     QString text;
     int colour = ChartBlue;
@@ -117,6 +125,7 @@ struct Chart {
     std::vector<ChartIntervalRow> rows;
     std::vector<ChartMarker> markers;
     std::vector<ChartPointLabel> pointLabels;
+    std::vector<ChartBand> bands;
     std::vector<ChartLegendEntry> legend;  // drawn to the right of the plot
 };
 

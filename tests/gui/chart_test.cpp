@@ -296,6 +296,23 @@ TEST(ChartPainting, DrawsTheLabelledPointsDot) {
     EXPECT_EQ(at(p.image, p.px(0.75), p.py(0.6)), qv::chartColour(qv::ChartPurple));
 }
 
+// A band tints the plot between its two values only, also when its ends lie
+// beyond the axis, and one with an end that is not finite is left out.
+TEST(ChartPainting, TintsABandBetweenItsValues) {
+    Chart c;
+    c.x = {QString(), 0.0, 10.0, {}};
+    c.y = {QString(), -50.0, 150.0, {}};
+    c.bands.push_back({0.0, 100.0, qv::ChartGreen});
+    c.bands.push_back({120.0, 1e9, qv::ChartRed});
+    c.bands.push_back({-40.0, std::numeric_limits<double>::quiet_NaN(), qv::ChartBlue});
+    const Painted p = paintChart(c);
+    const QColor inside = at(p.image, p.px(3.3), p.py(37.0));
+    EXPECT_GT(inside.green(), inside.red() + 10);
+    const QColor above = at(p.image, p.px(3.3), p.py(137.0));
+    EXPECT_GT(above.red(), above.blue() + 10);
+    for (double y : {-30.0, 110.0}) EXPECT_EQ(at(p.image, p.px(3.3), p.py(y)), QColor(Qt::white)) << y;
+}
+
 TEST(ChartPainting, DrawsIntervalRunsWithTheirGapsAndTheCurrentValue) {
     Chart c;
     c.x = {QString(), 0.0, 100.0, {}};

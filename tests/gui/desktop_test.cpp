@@ -178,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Shortcuts,
                          ::testing::Values(Shortcut{"CtrlO", Qt::CTRL | Qt::Key_O, "OpenDialog1"},
                                            Shortcut{"CtrlShiftO", Qt::CTRL | Qt::SHIFT | Qt::Key_O, "OpenDialog2"},
                                            Shortcut{"CtrlS", Qt::CTRL | Qt::Key_S, "SaveDialog1"},
-                                           Shortcut{"CtrlShiftS", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "SaveDialog1"},
-                                           Shortcut{"F1", Qt::Key_F1, "HelpBox"}),
+                                           Shortcut{"CtrlShiftS", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "SaveDialog1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Desktop, CtrlQExitsAndEveryMenuHasAnAccelerator) {

@@ -345,11 +345,13 @@ TEST_F(PreferenceEditor, FunctionIsStoredKeystrokeByKeystrokeAndRemovedWhenEmpti
     clickNode("TreeView1", price);
     typeOver("ComboBox1", "x/");
     EXPECT_EQ(text(price), padded("Цена") + ";Важн.:5  ;x/");
-    EXPECT_EQ(contextLine("StatusBar1"),
-              "... Переменная (значение критерия): x. Базовые функции: +,-,*,/,^,(),sin(),cos(),tg(),ctg(),ln().");
+    // The trailing operator is named at once; the text is stored all the same.
+    EXPECT_EQ(contextLine("StatusBar1"), "Ошибка в функции, позиция 2: после «/» нет операнда");
     EXPECT_TRUE(unsaved("StatusBar1"));
     typeMore("ComboBox1", "10");
     EXPECT_EQ(text(price), padded("Цена") + ";Важн.:5  ;x/10");
+    EXPECT_EQ(contextLine("StatusBar1"),
+              "... Переменная (значение критерия): x. Базовые функции: +,-,*,/,^,(),sin(),cos(),tg(),ctg(),ln().");
     typeOver("ComboBox1", "");
     EXPECT_EQ(text(price), padded("Цена") + ";Важн.:5  ");
     EXPECT_EQ(price->text().size(), 55u);

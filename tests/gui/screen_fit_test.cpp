@@ -3,6 +3,7 @@
 // sizes with QT_SCALE_FACTOR set and QUORVANE_SCREENSHOT_DIR naming the
 // folder. Without that variable the test is skipped.
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -11,6 +12,8 @@
 #include "app/analysis_window.h"
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
+#include "app/help_window.h"
+#include "editors/function_plot.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
@@ -118,6 +121,55 @@ TEST_F(ScreenFit, AnalysisAndReportWindowsOfALargeProjectOnThisScreen) {
     QTest::qWait(200);
     EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
     ASSERT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("%1-report.png").arg(tag))));
+}
+
+// The criteria page at the starting size with a function typed (its plot
+// drawn): every control of the page inside the visible part of the page, and
+// the manual opened by F1 inside the screen's available area.
+TEST_F(ScreenFit, CriteriaPageWithThePlotAndTheManualOnThisScreen) {
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "pictures only under scripts/screenshot";
+    form->RestoreGeometry();
+    qv::Project& p = form->project;
+    qv::Node* price = p.criteria.addRoot(qv::withImportance(cp("Цена, руб."), "80"));
+    for (int a = 1; a <= 12; ++a) {
+        qv::Node* node = p.alternatives.addRoot(cp("Вариант ") + qv::intToStr(a));
+        p.alternatives.addChild(node, qv::withValue(qv::newValueNode(price->text()), qv::intToStr(a * 500)));
+    }
+    form->PageControl1->SetActivePage(form->TabSheet1);
+    p.criteria.select(price);
+    form->ComboBox1->lineEdit()->setFocus();
+    typeText(form->ComboBox1->lineEdit(), QStringLiteral("100-x/50"));
+    QTest::qWait(200);
+    ASSERT_FALSE(form->FunctionPlot1->Preview().points.empty());
+    auto* scroll = form->findChild<QWidget*>(QStringLiteral("TabSheet1Scroll"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    ASSERT_NE(viewport, nullptr);
+    const QRect visible = viewport->rect();
+    // Where the window is smaller than designed, the page scrolls as ever.
+    const bool roomy = form->width() >= 853 && form->height() >= 530;
+    for (QWidget* w : std::initializer_list<QWidget*>{form->TreeView1, form->GroupBox1, form->GroupBox2, form->GroupBox3,
+                                                       form->ComboBox1, form->FunctionPlot1, form->Button4, form->Button5,
+                                                       form->TrackBar1, form->TrackBar2, form->Button6}) {
+        const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(!roomy || visible.contains(r)) << w->objectName().toStdString() << " at " << r.x() << "," << r.y() << " "
+                                         << r.width() << "x" << r.height() << " in " << visible.width() << "x"
+                                         << visible.height();
+    }
+    const QRect status(form->StatusBar1->mapTo(form, QPoint(0, 0)), form->StatusBar1->size());
+    EXPECT_TRUE(form->rect().contains(status));
+    const QString tag = screenTag(form);
+    ASSERT_TRUE(form->grab().save(QDir(folder).filePath(tag + QStringLiteral("-function-plot.png"))));
+
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_F1);
+    auto* manual = form->findChild<qv::HelpWindow*>();
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+    QTest::qWait(200);
+    EXPECT_TRUE(manual->screen()->availableGeometry().contains(manual->frameGeometry()));
+    EXPECT_EQ(manual->CurrentSection().toStdString(), qv::kManualFunctions);
+    ASSERT_TRUE(manual->grab().save(QDir(folder).filePath(tag + QStringLiteral("-manual.png"))));
 }
 
 }  // namespace

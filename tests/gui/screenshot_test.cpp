@@ -2,6 +2,7 @@
 // window: scripts/screenshot runs this under a virtual X display with
 // QUORVANE_SCREENSHOT_DIR set. Without it the test is skipped.
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
 #include "model/valuenode.h"
+#include "app/help_window.h"
 #include "gui_fixture.h"
 #include "model/layout.h"
 
@@ -137,6 +139,40 @@ TEST_F(Screenshots, EveryPageAndWindow) {
         save(&analysis, QStringLiteral("10-Analysis-%1").arg(k + 1));
     }
     analysis.hide();
+}
+
+// The function field with a function typed, its plot and the count of the
+// values outside 0..100; a mistake marked; the manual at its function section.
+TEST_F(Screenshots, FunctionPlotAndManual) {
+    const QString out = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "QUORVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(out);
+    auto save = [&](QWidget* w, const QString& name) {
+        QTest::qWait(300);
+        const QPixmap picture = w->screen()->grabWindow(w->winId());
+        ASSERT_TRUE(picture.save(QDir(out).filePath(name + ".png"))) << name.toStdString();
+    };
+    buildSample(form->project);
+    form->TreeView1->expandAll();
+    form->move(0, 0);
+    form->PageControl1->SetActivePage(form->TabSheet1);
+    form->project.criteria.select(form->project.criteria.root(0));
+    QLineEdit* field = form->ComboBox1->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    typeText(field, QStringLiteral("160-x/40"));
+    save(form, "13-function-plot");
+    typeText(field, QStringLiteral("*"));
+    save(form, "14-function-mistake");
+    QTest::keyClick(field, Qt::Key_F1);
+    auto* manual = form->findChild<qv::HelpWindow*>();
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+    save(manual, "15-manual-functions");
+    auto* search = manual->findChild<QLineEdit*>(QStringLiteral("HelpSearch"));
+    search->setFocus();
+    typeText(search, QString::fromUtf8("Гурвиц"));
+    save(manual, "16-manual-search");
 }
 
 // The decision report of the sample with every method's result: its window,
