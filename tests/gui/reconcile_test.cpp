@@ -205,7 +205,7 @@ TEST_F(Reconciling, YesToTheOfferMarksTheValuesToFillInTheTableWhereItIsShown) {
     const auto seen = turnToCalculation();
     ASSERT_EQ(seen.size(), 1u) << seen.back().textUtf8();
     EXPECT_EQ(contextLine("StatusBar2"), "Не заполнено значений: 2");
-    auto* table = find<qv::AlternativesTable>("AlternativesTable1");
+    qv::AlternativesTable* table = form->AlternativesTable1;
     ASSERT_TRUE(table->isVisible());
     const QModelIndex current = table->grid()->currentIndex();
     EXPECT_EQ(current.row(), 0);
