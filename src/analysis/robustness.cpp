@@ -431,8 +431,13 @@ DecisionAnalysis analyseDecision(const Project& project, const AnalysisSettings&
     d.coefficient.intervals = coefficientIntervals(current.ranges);
     if (settings.coefficient)
         d.coefficient.current = standingAt(current.ranges, d.coefficient.intervals, *settings.coefficient);
+    d.coefficient.rows = foldIntervals(current.ranges, d.coefficient.intervals);
     for (CoefficientInterval& interval : d.coefficient.intervals)
         interval.optimal = ordinalsAt(interval.optimal, current.considered);
+    for (CoefficientRow& row : d.coefficient.rows) {
+        row.optimal = ordinalsAt(row.optimal, current.considered);
+        for (RoundingStretch& s : row.rounding) s.extra = ordinalsAt(s.extra, current.considered);
+    }
 
     if (importanceAnalysed) {
         std::vector<double> rows;

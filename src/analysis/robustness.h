@@ -120,6 +120,8 @@ struct ConversionGrid {
 struct CoefficientAnalysis {
     std::vector<HurwiczRange> lines;  // per considered alternative
     std::vector<CoefficientInterval> intervals;  // positions mapped to ordinals
+    // The intervals as a person reads them (foldIntervals), sets as ordinals.
+    std::vector<CoefficientRow> rows;
     std::optional<CoefficientStanding> current;  // with a valid coefficient; positions into `lines`
 };
 
