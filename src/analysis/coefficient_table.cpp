@@ -358,18 +358,6 @@ private:
 
 }  // namespace
 
-std::vector<IntervalStretch> intervalStretches(const std::vector<CoefficientInterval>& intervals, double narrow) {
-    std::vector<IntervalStretch> stretches;
-    for (std::size_t k = 0; k < intervals.size();) {
-        std::size_t end = k;
-        while (end < intervals.size() && intervals[end].to - intervals[end].from < narrow) ++end;
-        if (end - k < 2) end = k + 1;
-        stretches.push_back({k, end});
-        k = end;
-    }
-    return stretches;
-}
-
 std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczRange>& lines) {
     for (const HurwiczRange& line : lines) {
         // Common-scale preferences are always finite; anything else cannot

@@ -39,20 +39,6 @@ struct CoefficientInterval {
 // of the one before, and neighbouring intervals name different sets.
 std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczRange>& lines);
 
-// Intervals narrower than this are where sets differ only by rounding: the
-// grouped table and the chart's labels read a run of them as one.
-constexpr double kNarrowInterval = 1e-6;
-
-// The intervals read as stretches: a run of two or more intervals each
-// narrower than `narrow` (sets that differ only by rounding) is one
-// stretch, every other interval one of its own. Each stretch is the range
-// [first, end) of indices into `intervals`, in order.
-struct IntervalStretch {
-    std::size_t first = 0;
-    std::size_t end = 0;
-};
-std::vector<IntervalStretch> intervalStretches(const std::vector<CoefficientInterval>& intervals, double narrow);
-
 // The table as a person reads it. Change points that only rounding
 // separates (closer than `tolerance` to each other, or to 0 and 1) are
 // folded: a stretch of intervals each narrower than it, between two wider

@@ -90,11 +90,12 @@ std::vector<int> everOptimal(const DecisionAnalysis& analysis) {
     return all;
 }
 
-// "≈0,597" for a switch point: its three decimals are enough on a chart,
-// the table gives it to the last digit.
-QString switchLabel(double value) {
-    const double rounded = std::round(value * 1000.0) / 1000.0;
-    return (rounded == value ? QString() : QString(QChar(0x2248))) + toQString(floatToStr(rounded));
+// A switch point as readable as the folded table gives it, "≈" where the
+// text rounds it (the table's tool tip has every digit).
+QString switchLabel(double value, const std::vector<double>& others) {
+    const ReadableNumber text = readableNumber(value, others, 3);
+    const std::optional<double> back = tryStrToFloat(text.text);
+    return (back && *back == value ? QString() : QString(QChar(0x2248))) + toQString(text.text);
 }
 
 double envelopeAt(const DecisionAnalysis& analysis, const CoefficientInterval& interval, double c) {
@@ -170,27 +171,32 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Normal});
     c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Normal});
 
-    // The switch points. Runs of intervals too narrow to tell apart (ties
-    // resolved by rounding) count as one stretch, as in the grouped table;
-    // every other change of the optimal set is a candidate, the ones between
-    // the widest stretches first, so that where labels would overlap (the
-    // chart drops those) the changes that matter keep theirs.
-    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    const std::vector<IntervalStretch> stretches = intervalStretches(intervals, kNarrowInterval);
-    const auto width = [&](const IntervalStretch& s) { return intervals[s.end - 1].to - intervals[s.first].from; };
-    std::vector<std::size_t> switches;  // indices into stretches, from 1
-    for (std::size_t k = 1; k < stretches.size(); ++k) switches.push_back(k);
-    const auto weight = [&](std::size_t k) { return std::min(width(stretches[k - 1]), width(stretches[k])); };
+    // The switch points: where one row of the folded table gives way to the
+    // next (a tie point is one), so that rounding noise gets no label; the
+    // changes between the widest rows first, so that where labels would
+    // overlap (the chart drops those) the changes that matter keep theirs.
+    const std::vector<CoefficientRow>& rows = analysis.coefficient.rows;
+    const auto width = [&](std::size_t k) { return rows[k].upper - rows[k].lower; };
+    std::vector<std::size_t> switches;  // indices into rows, from 1: the change before that row
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        if (!rows[k - 1].tie) switches.push_back(k);
+    const auto weight = [&](std::size_t k) {
+        return std::min(width(k - 1), rows[k].tie && k + 1 < rows.size() ? width(k + 1) : width(k));
+    };
     std::stable_sort(switches.begin(), switches.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
     constexpr std::size_t kLabels = 12;
     if (switches.size() > kLabels) switches.resize(kLabels);
+    std::vector<double> at;
+    for (const CoefficientRow& r : rows) at.push_back(r.lower);
     for (const std::size_t k : switches) {
-        const CoefficientInterval& after = intervals[stretches[k].first];
-        c.pointLabels.push_back({{after.from, envelopeAt(analysis, after, after.from)}, switchLabel(after.from), ChartBlack});
+        const double x = rows[k].lower;
+        CoefficientInterval there;
+        there.optimal = rows[k].optimal;
+        c.pointLabels.push_back({{x, envelopeAt(analysis, there, x)}, switchLabel(x, at), ChartBlack});
     }
     if (analysis.settings.coefficient)
         c.markers.push_back({*analysis.settings.coefficient,
-                             ui("текущий: ") + toQString(floatToStr(*analysis.settings.coefficient)), ChartRed, false});
+                             ui("текущий: ") + toQString(readable(*analysis.settings.coefficient, {}, 6)), ChartRed, false});
     return c;
 }
 

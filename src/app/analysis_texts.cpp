@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "analysis/optimum.h"
 #include "runtime/numbers.h"
@@ -35,6 +36,65 @@ std::string exactNumberText(double value) {
         if (text[e + 1] == '+') text.erase(e + 1, 1);
     }
     return text;
+}
+
+std::string readable(double value, const std::vector<double>& compared, int minimumDigits) {
+    return readableNumber(value, compared, minimumDigits).text;
+}
+
+std::string countText(long long count, const char* oneUtf8, const char* fewUtf8, const char* manyUtf8) {
+    const long long n = count < 0 ? -count : count;
+    const long long last = n % 10, lastTwo = n % 100;
+    const char* form = lastTwo >= 11 && lastTwo <= 14 ? manyUtf8 : last == 1 ? oneUtf8 : last >= 2 && last <= 4 ? fewUtf8 : manyUtf8;
+    return intToStr(count) + " " + toCp1251(form);
+}
+
+std::string alternativesCount(long long count) { return countText(count, "альтернатива", "альтернативы", "альтернатив"); }
+
+std::string rowRangeText(const CoefficientRow& row) {
+    const std::vector<double> both{row.lower, row.upper};
+    const std::string lower = readable(row.lower, both), upper = readable(row.upper, both);
+    if (row.tie) return lower;
+    return (row.lowerOpen ? "больше "_cp + lower + " и "_cp : "от "_cp + lower + " "_cp) +
+           (row.upperOpen ? "меньше "_cp : "до "_cp) + upper;
+}
+
+std::string rowNoteText(const DecisionAnalysis& analysis, const CoefficientRow& row) {
+    std::vector<std::string> notes;
+    if (row.tie)
+        notes.push_back(row.from == row.to ? "равные оценки только при этом значении"_cp
+                                           : "равные оценки (с точностью до округления) только при этом значении"_cp);
+    if (!row.settled)
+        notes.push_back("оценки совпадают с точностью до округления: метод называет то одни, то другие из них"_cp);
+    if (!row.rounding.empty()) {
+        double from = row.rounding.front().from, to = row.rounding.front().to;
+        for (const RoundingStretch& r : row.rounding) {
+            from = std::min(from, r.from);
+            to = std::max(to, r.to);
+        }
+        const std::vector<int> extra = extraByRounding(row);
+        const std::vector<double> ends{from, to};
+        notes.push_back("при коэффициенте от "_cp + readable(from, ends) + " до "_cp + readable(to, ends) +
+                        " метод из-за округления называет также "_cp + alternativesText(analysis, extra, 5) +
+                        ": их оценки там равны оптимальной с точностью до округления"_cp);
+    }
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : "; ") + note;
+    return text;
+}
+
+const CoefficientRow* rowAt(const DecisionAnalysis& analysis, double coefficient) {
+    const std::vector<CoefficientRow>& rows = analysis.coefficient.rows;
+    if (rows.empty()) return nullptr;
+    return &rows[rowHolding(rows, coefficient)];
+}
+
+std::string coefficientReadingText(std::optional<double> coefficient) {
+    std::string text =
+        "Коэффициент здесь — вес худшего исхода: оценка = коэффициент · минимальное предпочтение + (1 - коэффициент) "
+        "· максимальное. В учебниках чаще берут коэффициент оптимизма — вес лучшего исхода, равный 1 - коэффициент"_cp;
+    if (coefficient) text += " (здесь "_cp + readable(1.0 - *coefficient, {}, 6) + ")";
+    return text + ".";
 }
 
 std::string alternativeLabel(const DecisionAnalysis& analysis, int ordinal) {
@@ -73,9 +133,12 @@ std::string conversionCaption(Conversion conversion) {
     return "П/100"_cp;
 }
 
-std::string gridVerdictText(const DecisionAnalysis& analysis) {
+std::string gridVerdictText(const DecisionAnalysis& analysis, bool marked) {
     if (analysis.grid.holdsUnderAllConversions)
         return "Рекомендация сохраняется при всех трёх методах перевода шкал критериев в общую шкалу."_cp;
+    if (marked)
+        return "Рекомендация зависит от метода перевода шкал: ячейки с пометкой «иначе, чем при текущем» расходятся с "
+               "ответом при текущем методе."_cp;
     return "Рекомендация зависит от метода перевода шкал: выделенные ячейки расходятся с ответом при текущем методе."_cp;
 }
 
@@ -181,6 +244,30 @@ std::string optimalPhrase(const DecisionAnalysis& analysis, const std::vector<in
 
 }  // namespace
 
+std::string saturationText(const DecisionAnalysis& analysis) {
+    const ConversionOutcome& o = analysis.current();
+    const std::size_t n = o.considered.size(), sharing = o.linguisticOptimal.size();
+    if (n < 2 || sharing * 2 <= n || o.degrees.empty()) return {};
+    std::string text = (sharing == n ? "У всех "_cp + intToStr(static_cast<long long>(n)) + " рассматриваемых"_cp
+                                     : "У "_cp + intToStr(static_cast<long long>(sharing)) + " из "_cp +
+                                           intToStr(static_cast<long long>(n)) + " рассматриваемых"_cp) +
+                       " альтернатив одна и та же наибольшая степень предпочтительности "_cp +
+                       readable(o.largestDegree, {}, 3) + ": метод лингвистических векторных оценок их не различает"_cp;
+    if (o.largestDegree == 1.0) {
+        text += " — каждое их отношение предпочтительности равно 1: произведения по всем остальным рассматриваемым "
+                "альтернативам при их числе становятся исчезающе малыми (так бывает, начиная с нескольких сотен "
+                "рассматриваемых альтернатив)."_cp;
+    } else {
+        text += " — наименьшие по критериям отношения предпочтительности у них равны."_cp;
+    }
+    text += " Различить их метод может, если рассматривать меньше альтернатив"_cp;
+    if (analysis.settings.choice == ConsideredChoice::All)
+        text += ": только множество Парето (здесь "_cp + alternativesCount(static_cast<long long>(o.pareto.size())) +
+                ") или множество Парето и средние альтернативы ("_cp +
+                alternativesCount(static_cast<long long>(o.paretoAndAverage.size())) + ")"_cp;
+    return text + ".";
+}
+
 std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool primaryMarkMissing) {
     std::vector<std::string> texts;
     if (primaryMarkMissing)
@@ -188,6 +275,7 @@ std::vector<std::string> remarkTexts(const DecisionAnalysis& analysis, bool prim
             "Первичный анализ не отмечен как выполненный: рассматриваемые альтернативы взяты из текста прежнего "
             "первичного анализа, который может не соответствовать спискам или быть пустым."_cp);
     for (const DataRemark& remark : analysis.remarks) texts.push_back(remarkText(analysis, remark));
+    if (const std::string saturation = saturationText(analysis); !saturation.empty()) texts.push_back(saturation);
     if (analysis.failedLookups > 0)
         texts.push_back("Часть значений альтернатив не найдена в списке критериев: по ним предпочтение взято как при расчёте."_cp);
     if (texts.empty()) texts.push_back("Замечаний к данным нет."_cp);
@@ -215,17 +303,36 @@ std::string standingText(const DecisionAnalysis& analysis) {
 std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient,
                            const CoefficientStanding& standingThere) {
     const CoefficientStanding* standing = &standingThere;
-    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    std::string text = "При коэффициенте "_cp + floatToStr(coefficient) + " "_cp +
-                       optimalPhrase(analysis, ordinalsOfLines(analysis, standing->optimal));
-    if (!standing->optimal.empty()) text += " (оценка "_cp + floatToStr(standing->best) + ")";
+    const std::vector<int> named = ordinalsOfLines(analysis, standing->optimal);
+    std::vector<double> estimates{standing->best};
+    if (standing->runnerUp) estimates.push_back(*standing->runnerUp);
+    std::string text = "При коэффициенте "_cp + readable(coefficient, {}, 6) + " "_cp + optimalPhrase(analysis, named);
+    if (!standing->optimal.empty()) text += " (оценка "_cp + readable(standing->best, estimates) + ")";
     text += ".";
-    if (standing->interval < intervals.size()) {
-        const CoefficientInterval& at = intervals[standing->interval];
-        text += "\n"_cp + "Тот же оптимальный набор — при коэффициенте от "_cp + exactNumberText(at.from) + " до "_cp +
-                exactNumberText(at.to) + ": его можно уменьшить на "_cp + floatToStr(standing->roomDown) +
-                " и увеличить на "_cp + floatToStr(standing->roomUp) + ".";
-        if (!at.settled) text += "\n"_cp + "Оценки здесь совпадают с точностью до округления: набор меняется от значения к значению."_cp;
+    if (const CoefficientRow* row = rowAt(analysis, coefficient); row && !analysis.current().considered.empty()) {
+        const bool asRow = named == row->optimal;
+        if (row->tie) {
+            text += "\n"_cp + "Оценки альтернатив "_cp + alternativesText(analysis, row->optimal) +
+                    (row->from == row->to ? " равны"_cp : " равны с точностью до округления"_cp) +
+                    " только при этом значении коэффициента: при меньшем и при большем оптимальный набор другой."_cp;
+        } else if (!row->settled) {
+            text += "\n"_cp + "При коэффициенте "_cp + rowRangeText(*row) + " оценки альтернатив "_cp +
+                    alternativesText(analysis, row->optimal) +
+                    " совпадают с точностью до округления: метод называет то одни, то другие из них."_cp;
+        } else if (asRow) {
+            const double down = coefficient - row->lower, up = row->upper - coefficient;
+            text += "\n"_cp + "Тот же оптимальный набор — при коэффициенте "_cp + rowRangeText(*row) +
+                    ": его можно уменьшить "_cp + (row->lowerOpen ? "меньше чем на "_cp : "на "_cp) +
+                    readable(down, {up}) + " и увеличить "_cp + (row->upperOpen ? "меньше чем на "_cp : "на "_cp) +
+                    readable(up, {down}) + ".";
+        } else {
+            std::vector<int> extra;
+            std::set_difference(named.begin(), named.end(), row->optimal.begin(), row->optimal.end(),
+                                std::back_inserter(extra));
+            text += "\n"_cp + "Здесь метод из-за округления называет и "_cp + alternativesText(analysis, extra, 5) +
+                    ": их оценки равны оптимальной лишь с точностью до округления. При коэффициенте "_cp +
+                    rowRangeText(*row) + " оптимальный набор — "_cp + alternativesText(analysis, row->optimal) + ".";
+        }
     }
     if (standing->runnerUp && standing->lead) {
         std::vector<int> runnerUp;
@@ -237,7 +344,7 @@ std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient,
             }
         text += "\n"_cp + "Отрыв от следующей альтернативы ("_cp +
                 alternativesText(analysis, ordinalsOfLines(analysis, runnerUp), 1) + ", оценка "_cp +
-                floatToStr(*standing->runnerUp) + "): "_cp + floatToStr(*standing->lead) + ".";
+                readable(*standing->runnerUp, estimates) + "): "_cp + readable(*standing->lead) + ".";
     } else if (!standing->optimal.empty()) {
         text += "\n"_cp + "Все рассматриваемые альтернативы оптимальны: отрыва нет."_cp;
     }

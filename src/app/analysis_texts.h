@@ -17,6 +17,31 @@ namespace qv {
 // doubles at an interval's end must not look alike.
 std::string exactNumberText(double value);
 
+// A number for a person to read (readableNumber): the fewest significant
+// digits, from `minimumDigits` up to six, that tell it from the numbers it
+// is `compared` with; a value within rounding of a round number reads as
+// that number (0,0599999999999999 as 0,06). Exact doubles stay in the
+// files and the tool tips.
+std::string readable(double value, const std::vector<double>& compared = {}, int minimumDigits = 3);
+
+// The Russian form of a noun after `count`: "1 альтернатива", "3
+// альтернативы", "5 альтернатив" (one, few, many).
+std::string countText(long long count, const char* oneUtf8, const char* fewUtf8, const char* manyUtf8);
+std::string alternativesCount(long long count);
+
+// A row of the folded coefficient table: "от 0 до 0,597", "больше 0,597 и
+// до 1", or the one value of a tie point.
+std::string rowRangeText(const CoefficientRow& row);
+// The notes of a row: the tie, the bounds it leaves out, the alternatives
+// rounding adds, the flicker.
+std::string rowNoteText(const DecisionAnalysis& analysis, const CoefficientRow& row);
+// The row of the folded table holding `coefficient`, null for none.
+const CoefficientRow* rowAt(const DecisionAnalysis& analysis, double coefficient);
+
+// The reading of the coefficient: it weighs the worst outcome, the
+// textbook's optimism coefficient is 1 - c.
+std::string coefficientReadingText(std::optional<double> coefficient);
+
 // The alternative's name as the list holds it, without the padding.
 std::string alternativeLabel(const DecisionAnalysis& analysis, int ordinal);
 
@@ -32,7 +57,13 @@ std::string criterionText(const DecisionAnalysis& analysis, int criterion);
 std::string conversionCaption(Conversion conversion);
 
 // Whether the recommendation holds under all three conversions.
-std::string gridVerdictText(const DecisionAnalysis& analysis);
+// `marked`: the cells that differ carry a mark in words (print), not a colour.
+std::string gridVerdictText(const DecisionAnalysis& analysis, bool marked = false);
+
+// Where all the considered alternatives, or more than half of them, share
+// the largest degree of the linguistic method: how many, why, and that
+// considering fewer lets the method tell them apart. Empty otherwise.
+std::string saturationText(const DecisionAnalysis& analysis);
 
 // One sentence per remark on the data; "Замечаний к данным нет." for none.
 // `primaryMarkMissing`: a Pareto choice reads a primary-analysis text that

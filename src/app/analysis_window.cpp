@@ -399,10 +399,8 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     sv->setContentsMargins(0, 0, 0, 0);
     sv->addWidget(wrappedLabel(ui("Интервалы коэффициента и оптимальные альтернативы (выделенные строки — на графике):"),
                                "CoefficientTableCaption", side));
-    const AnalysisTable exact = coefficientTable(analysis_);
-    AnalysisTable grouped = groupedCoefficientTable(analysis_);
-    const bool isGrouped = grouped.rows.size() != exact.rows.size();
-    coefficientModel_ = new AnalysisTableModel(std::move(grouped), page);
+    const bool isFolded = analysis_.coefficient.rows.size() != analysis_.coefficient.intervals.size();
+    coefficientModel_ = new AnalysisTableModel(foldedCoefficientTable(analysis_), page);
     auto* table = tableView(coefficientModel_, "CoefficientTable", false, side);
     coefficientView_ = table;
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -416,9 +414,12 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     fitColumns();
     sv->addWidget(table, 1);
     auto* allRows = named(new QCheckBox(ui("Каждый интервал отдельно"), side), "CoefficientAllRows");
-    allRows->setVisible(isGrouped);
+    allRows->setToolTip(ui("Интервалы так, как их различают числа с плавающей точкой, без объединения участков, "
+                           "которые разделяет только округление."));
+    allRows->setVisible(isFolded);
     connect(allRows, &QCheckBox::toggled, this, [this, fitColumns](bool every) {
-        coefficientModel_->setTable(every ? coefficientTable(analysis_) : groupedCoefficientTable(analysis_));
+        everyInterval_ = every;
+        coefficientModel_->setTable(every ? coefficientTable(analysis_) : foldedCoefficientTable(analysis_));
         fitColumns();
         updateCoefficientChart();
     });
@@ -523,14 +524,12 @@ std::vector<int> TAnalysisWindow::selectedIntervalOrdinals() const {
     std::vector<int> ordinals;
     if (!coefficientView_ || !coefficientView_->selectionModel()) return ordinals;
     const auto& intervals = analysis_.coefficient.intervals;
-    const AnalysisTable& shown = coefficientModel_->table();
+    const auto& rows = analysis_.coefficient.rows;
     for (const QModelIndex& index : coefficientView_->selectionModel()->selectedRows()) {
         const auto row = static_cast<std::size_t>(index.row());
-        if (row >= shown.rows.size() || shown.rows[row].size() < 3) continue;
-        const std::optional<double> from = shown.rows[row][1].number, to = shown.rows[row][2].number;
-        if (!from || !to) continue;
-        for (const CoefficientInterval& i : intervals)
-            if (i.from >= *from && i.to <= *to) ordinals.insert(ordinals.end(), i.optimal.begin(), i.optimal.end());
+        const std::vector<int>* set = everyInterval_ ? (row < intervals.size() ? &intervals[row].optimal : nullptr)
+                                                     : (row < rows.size() ? &rows[row].optimal : nullptr);
+        if (set) ordinals.insert(ordinals.end(), set->begin(), set->end());
     }
     std::sort(ordinals.begin(), ordinals.end());
     ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
@@ -542,7 +541,7 @@ void TAnalysisWindow::updateCoefficientChart() {
     coefficientChart_->setChart(coefficientChart(analysis_, triedCoefficient_, selectedIntervalOrdinals()));
     const auto& now = analysis_.settings.coefficient;
     if (triedCoefficient_ && (!now || *now != *triedCoefficient_))
-        coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(floatToStr(*triedCoefficient_)),
+        coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(readable(*triedCoefficient_, {}, 6)),
                                                  ChartPurple, false});
     else
         coefficientChart_->setMarker(std::nullopt);

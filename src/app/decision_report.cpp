@@ -550,6 +550,52 @@ QString conversionWords(Conversion conversion) {
     return ui("перевод делением на 100, П/100");
 }
 
+const char* methodName(Method m) {
+    switch (m) {
+    case Method::Primary:
+        return "первичный анализ";
+    case Method::Hurwicz:
+        return "метод Гурвица";
+    case Method::Linguistic:
+        break;
+    }
+    return "метод лингвистических векторных оценок";
+}
+
+std::string methodsText(const std::vector<Method>& methods) {
+    std::string text;
+    for (std::size_t k = 0; k < methods.size(); ++k) {
+        if (k > 0) text += k + 1 == methods.size() ? " и "_cp : ", ";
+        text += toCp1251(methodName(methods[k]));
+    }
+    return text;
+}
+
+// Whether the methods agree, from their sets: the same set, some shared, or
+// none shared.
+std::string agreementText(const DecisionAnalysis& analysis, const DecisionOutcome& outcome) {
+    if (outcome.naming.size() < 2) return {};
+    if (outcome.agree)
+        return "Выполненные методы ("_cp + methodsText(outcome.naming) + ") называют одно и то же: "_cp +
+               alternativesText(analysis, outcome.optimal[static_cast<std::size_t>(outcome.naming.front())]) + ". ";
+    if (outcome.shared.empty())
+        return "Выполненные методы ("_cp + methodsText(outcome.naming) + ") называют разные альтернативы: общих нет. "_cp;
+    std::string text = "Общие для методов ("_cp + methodsText(outcome.naming) + ") оптимальные альтернативы: "_cp +
+                       alternativesText(analysis, outcome.shared) + ".";
+    for (const Method m : outcome.naming) {
+        std::vector<int> own;
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(m)];
+        std::set_difference(named.begin(), named.end(), outcome.shared.begin(), outcome.shared.end(),
+                            std::back_inserter(own));
+        if (!own.empty()) {
+            std::string name = toCp1251(methodName(m));
+            text += " Только "_cp + (m == Method::Primary ? "первичный анализ называет "_cp : name + " называет "_cp) +
+                    alternativesText(analysis, own) + ".";
+        }
+    }
+    return text + " ";
+}
+
 // The outcome in one paragraph, from the facts of the decision analysis.
 QString outcomeText(const DecisionReportContent& content) {
     const MethodsRun& run = content.run;
@@ -562,14 +608,18 @@ QString outcomeText(const DecisionReportContent& content) {
 
     if (run.primary) {
         const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Primary)];
-        text += "Первичный анализ выделяет множество Парето из "_cp + intToStr(static_cast<long long>(now.pareto.size())) +
-                " альтернатив(ы) из "_cp + intToStr(static_cast<long long>(analysis.summary.size())) + "; "_cp +
+        text += "Первичный анализ относит к множеству Парето (у альтернативы хотя бы одно предпочтение равно 1) "_cp +
+                intToStr(static_cast<long long>(now.pareto.size())) + " из "_cp +
+                alternativesCount(static_cast<long long>(analysis.summary.size())) + "; "_cp +
                 (named.empty() ? "альтернативы, оптимальной по всем критериям, нет. "_cp
                                : "оптимальна по всем критериям альтернатива "_cp + alternativesText(analysis, named) + ". ");
     }
     if (run.hurwicz) {
         const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Hurwicz)];
-        text += "Метод Гурвица (коэффициент "_cp + floatToStr(analysis.settings.coefficient.value_or(0.0)) + ") "_cp +
+        const std::optional<double> c = analysis.settings.coefficient;
+        text += "Метод Гурвица (коэффициент "_cp + (c ? readable(*c, {}, 6) : "не задан"_cp) + ", вес худшего исхода; "_cp +
+                "коэффициент оптимизма 1 - коэффициент"_cp + (c ? " = "_cp + readable(1.0 - *c, {}, 6) : std::string()) +
+                ") "_cp +
                 (named.empty() ? "не называет оптимальной ни одной альтернативы: все оценки не больше 0. "_cp
                                : "называет "_cp + optimalWords(analysis, named) + ". ");
     }
@@ -578,13 +628,25 @@ QString outcomeText(const DecisionReportContent& content) {
         text += "Метод лингвистических векторных оценок "_cp +
                 (named.empty() ? "не называет оптимальной ни одной альтернативы. "_cp
                                : "называет "_cp + optimalWords(analysis, named) + ". ");
+        if (const std::string saturation = saturationText(analysis); !saturation.empty()) text += saturation + " ";
     }
-    if (outcome.naming.size() >= 2)
-        text += outcome.agree ? "Выполненные методы называют одно и то же. "_cp
-                              : "Выполненные методы называют разные альтернативы. "_cp;
-    if (outcome.interval && outcome.coefficient)
-        text += "Метод Гурвица называет тот же оптимальный набор при коэффициенте от "_cp +
-                exactNumberText(outcome.interval->from) + " до "_cp + exactNumberText(outcome.interval->to) + ". ";
+    if (!outcome.notRun.empty())
+        text += "Не выполнены (или их результаты сброшены изменением списков или выбора на странице расчёта): "_cp +
+                methodsText(outcome.notRun) + ". ";
+    text += agreementText(analysis, outcome);
+    if (outcome.interval && outcome.coefficient) {
+        const CoefficientRow& row = *outcome.interval;
+        if (outcome.runAsRow)
+            text += "Метод Гурвица называет тот же оптимальный набор при коэффициенте "_cp + rowRangeText(row) + ". ";
+        else if (row.tie)
+            text += "Текущий коэффициент — точка равенства оценок: при любом другом оптимальный набор метода Гурвица "
+                    "иной. "_cp;
+        else
+            text += "При текущем коэффициенте оценки оптимальных альтернатив метода Гурвица равны лишь с точностью до "
+                    "округления; при коэффициенте "_cp +
+                    rowRangeText(row) + " метод называет "_cp + alternativesText(analysis, row.optimal) +
+                    (row.settled ? std::string() : " (то одни, то другие из них)"_cp) + ". ";
+    }
     if (run.hurwicz && !analysis.settings.useImportance)
         text += "Важность критериев в расчёте методом Гурвица не учитывалась. "_cp;
     if (outcome.importanceTried) {
@@ -605,15 +667,20 @@ QString outcomeText(const DecisionReportContent& content) {
             text += ". ";
         }
     }
-    if (outcome.holdsUnderAllConversions()) {
-        text += "Выбор выполненных методов сохраняется при всех трёх методах перевода шкал."_cp;
+    if (outcome.naming.empty()) {
+        // Nothing chosen: nothing to hold or not.
+    } else if (outcome.holdsUnderAllConversions()) {
+        text += (outcome.naming.size() == 1 ? "Выбор ("_cp + methodsText(outcome.naming) + ") сохраняется"_cp
+                                            : "Выбор методов ("_cp + methodsText(outcome.naming) + ") сохраняется"_cp) +
+                " при всех трёх методах перевода шкал."_cp;
     } else {
         text += "Выбор зависит от метода перевода шкал: при переводе "_cp;
         for (std::size_t k = 0; k < outcome.differing.size(); ++k) {
             if (k > 0) text += " и "_cp;
             text += conversionCaption(outcome.differing[k]);
         }
-        text += " хотя бы один из выполненных методов называет оптимальным не то же, что при текущем."_cp;
+        text += " хотя бы один из методов ("_cp + methodsText(outcome.naming) +
+                ") называет оптимальным не то же, что при текущем."_cp;
     }
     return cp(text);
 }
@@ -711,8 +778,8 @@ void writeChoices(ReportWriter& w, const DecisionReportContent& content) {
     const AnalysisSettings& s = content.analysis->settings;
     w.paragraph(ui("Перевод шкал критериев в общую шкалу: ") + conversionWords(s.conversion) + ui("."));
     w.paragraph(cp(consideredLine(s.choice)));
-    w.paragraph(ui("Значение критерия Гурвица: ") + (s.coefficient ? cp(floatToStr(*s.coefficient)) : ui("не задано")) +
-                ui("."));
+    w.paragraph(ui("Значение критерия Гурвица: ") + (s.coefficient ? cp(readable(*s.coefficient, {}, 6)) : ui("не задано")) +
+                ui(". ") + cp(coefficientReadingText(s.coefficient)));
     w.paragraph(s.useImportance ? ui("Данные о важности критериев учитываются.")
                                 : ui("Данные о важности критериев не учитываются."));
 }
@@ -730,6 +797,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 ui("."));
     w.paragraph(ui("Парето-оптимальная альтернатива: ") +
                 (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
+    const std::vector<ReadableNumber> sums = readableColumn(o.sums, 3);
     w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
              ui("Парето и средние"), ui("Парето-оптимальна")},
             {6, 28, 17, 15, 16, 18}, static_cast<int>(a.summary.size()),
@@ -741,7 +809,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 case 1:
                     return cp(alternativeLabel(a, ordinal));
                 case 2:
-                    return cp(floatToStr(o.sums[static_cast<std::size_t>(r)]));
+                    return cp(sums[static_cast<std::size_t>(r)].text);
                 case 3:
                     return yesMark(contains(o.pareto, ordinal));
                 case 4:
@@ -759,8 +827,16 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
 // `widths` are the name's and the method's columns'.
 void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOutcome& o,
                  const std::vector<double>& values, const std::vector<int>& optimal, const QStringList& valueHeaders,
-                 const std::vector<double>& widths, const std::function<QString(std::size_t, int)>& valueCell) {
+                 const std::vector<double>& widths, const std::function<double(std::size_t, int)>& valueOf) {
     const std::vector<std::size_t> order = rankedOrder(values);
+    // Each column readable against the rows above and below it as printed.
+    std::vector<std::vector<ReadableNumber>> shown;
+    for (int c = 0; c < static_cast<int>(valueHeaders.size()); ++c) {
+        std::vector<double> column;
+        column.reserve(order.size());
+        for (const std::size_t k : order) column.push_back(valueOf(k, c));
+        shown.push_back(readableColumn(column, 3));
+    }
     const std::vector<int> ranks = ranksOf(values);
     const int methodColumns = static_cast<int>(valueHeaders.size());
     std::vector<double> allWidths{7, 6};
@@ -774,7 +850,8 @@ void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOut
                 if (c == 0) return QString::number(ranks[k]);
                 if (c == 1) return QString::number(ordinal);
                 if (c == 2) return cp(alternativeLabel(a, ordinal));
-                if (c < 3 + methodColumns) return valueCell(k, c - 3);
+                if (c < 3 + methodColumns)
+                    return cp(shown[static_cast<std::size_t>(c - 3)][static_cast<std::size_t>(r)].text);
                 return yesMark(contains(optimal, ordinal));
             },
             [&](int r) { return contains(optimal, o.considered[order[static_cast<std::size_t>(r)]]); });
@@ -792,8 +869,7 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     rankedTable(w, a, o, o.estimates, o.hurwiczOptimal,
                 {ui("Минимальное предпочтение"), ui("Максимальное предпочтение"), ui("Оценка")}, {25, 18, 18, 12},
                 [&](std::size_t k, int c) {
-                    const double value = c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
-                    return cp(floatToStr(value));
+                    return c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
                 });
 }
 
@@ -806,9 +882,10 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     const DecisionAnalysis& a = *content.analysis;
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.linguisticOptimal, kNamedInText)) + ui("."));
-    w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(floatToStr(o.largestDegree)));
+    w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(readable(o.largestDegree, {}, 6)));
+    if (const std::string saturation = saturationText(a); !saturation.empty()) w.paragraph(cp(saturation));
     rankedTable(w, a, o, o.degrees, o.linguisticOptimal, {ui("Степень предпочтительности")}, {45, 28},
-                [&](std::size_t k, int) { return cp(floatToStr(o.degrees[k])); });
+                [&](std::size_t k, int) { return o.degrees[k]; });
 }
 
 void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
@@ -834,22 +911,24 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                 return text;
             },
             [](int) { return false; });
-    w.paragraph(cp(gridVerdictText(a)));
+    w.paragraph(cp(gridVerdictText(a, true)));
 
     w.heading(ui("Коэффициент Гурвица"), 2);
+    w.paragraph(cp(coefficientReadingText(a.settings.coefficient)));
     w.paragraphs(standingText(a));
-    const std::vector<CoefficientInterval>& intervals = a.coefficient.intervals;
-    if (!intervals.empty()) {
-        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {26, 26, 48}, static_cast<int>(intervals.size()),
+    const std::vector<CoefficientRow>& rows = a.coefficient.rows;
+    if (!rows.empty()) {
+        const std::size_t current =
+            a.settings.coefficient ? rowHolding(rows, *a.settings.coefficient) : rows.size();
+        w.table({ui("Коэффициент"), ui("Оптимальные альтернативы"), ui("Примечание")}, {22, 38, 40},
+                static_cast<int>(rows.size()),
                 [&](int r, int c) -> QString {
-                    const CoefficientInterval& i = intervals[static_cast<std::size_t>(r)];
-                    if (c == 0) return cp(exactNumberText(i.from));
-                    if (c == 1) return cp(exactNumberText(i.to));
-                    return cp(alternativesText(a, i.optimal, 5));
+                    const CoefficientRow& row = rows[static_cast<std::size_t>(r)];
+                    if (c == 0) return cp(rowRangeText(row));
+                    if (c == 1) return cp(alternativesText(a, row.optimal, 5));
+                    return cp(rowNoteText(a, row));
                 },
-                [&](int r) {
-                    return a.coefficient.current && a.coefficient.current->interval == static_cast<std::size_t>(r);
-                });
+                [&](int r) { return static_cast<std::size_t>(r) == current; });
         w.chart(coefficientChart(a));
     }
 

@@ -106,6 +106,36 @@ QStringList numbersAfter(const std::vector<std::string>& lines, const char* pref
     return numbers;
 }
 
+// The numbers of a text: digits, the regional separator and digits, an
+// exponent; a number that the layout breaks over two lines would read as
+// two.
+QStringList numberTokens(const QString& text) {
+    const QString sep = QRegularExpression::escape(QString(QLatin1Char(qv::decimalSeparator())));
+    const QRegularExpression number(QStringLiteral("\\d+(?:%1\\d+)?(?:E-?\\d+)?").arg(sep));
+    QStringList tokens;
+    for (auto it = number.globalMatch(text); it.hasNext();) tokens << it.next().captured(0);
+    return tokens;
+}
+
+// Significant digits of a number's text.
+int significantDigits(const QString& token) {
+    QString mantissa = token.section(QLatin1Char('E'), 0, 0);
+    mantissa.remove(QLatin1Char(qv::decimalSeparator()));
+    while (mantissa.startsWith(QLatin1Char('0'))) mantissa.remove(0, 1);
+    return static_cast<int>(std::max<qsizetype>(mantissa.size(), 1));
+}
+
+// Whether some number of `tokens` is `exact` (a result window's number
+// text) rounded to that number's digits: the report shows the windows'
+// numbers, readable.
+bool showsRounded(const QStringList& tokens, const QString& exact) {
+    const std::optional<double> value = qv::tryStrToFloat(qv::fromQString(exact));
+    if (!value) return false;
+    for (const QString& t : tokens)
+        if (qv::toQString(qv::floatToStrDigits(*value, significantDigits(t))) == t) return true;
+    return false;
+}
+
 class DecisionReportTest : public ColourPriceTest {
 protected:
     void runAllThree() {
@@ -174,21 +204,25 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
                          // the outcome, hand-checked
                          QStringLiteral("оптимальна по всем критериям альтернатива № 2 «Вторая»"),
                          QStringLiteral("называет оптимальной альтернативу № 2 «Вторая»"),
-                         QStringLiteral("Выполненные методы называют одно и то же."),
+                         QStringLiteral("Выполненные методы (первичный анализ, метод Гурвица и метод лингвистических "
+                                        "векторных оценок) называют одно и то же: № 2 «Вторая»."),
                          // Divided by 100 the prices are 0,95: nothing is optimal on every criterion.
                          QStringLiteral("Выбор зависит от метода перевода шкал: при переводе П/100 хотя бы один "
-                                        "из выполненных методов называет оптимальным не то же, что при текущем.")};
+                                        "из методов (первичный анализ, метод Гурвица и метод лингвистических векторных "
+                                        "оценок) называет оптимальным не то же, что при текущем.")};
     const QString sep(QLatin1Char(qv::decimalSeparator()));
     for (const char* n : {"1,4", "0,82", "0,4"}) expected << QString::fromLatin1(n).replace(QStringLiteral(","), sep);
-    // The numbers exactly as the result windows show them.
+    // The numbers of the result windows, readable: each rounded to the
+    // digits the report shows it with.
     const auto hurwicz = form->Form4->Memo1->Lines();
     const auto linguistic = form->Form6->Memo1->Lines();
     const auto primary = form->Form3->Memo1->Lines();
-    expected << numbersAfter(hurwicz, " Оценка: ") << numbersAfter(hurwicz, " Минимальное предпочтение: ")
-             << numbersAfter(hurwicz, " Максимальное предпочтение: ")
-             << numbersAfter(primary, " Сумма предпочтений по ктритериям: ")
-             << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
-    ASSERT_GE(expected.size(), 30);
+    QStringList numbers;
+    numbers << numbersAfter(hurwicz, " Оценка: ") << numbersAfter(hurwicz, " Минимальное предпочтение: ")
+            << numbersAfter(hurwicz, " Максимальное предпочтение: ")
+            << numbersAfter(primary, " Сумма предпочтений по ктритериям: ")
+            << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
+    ASSERT_GE(expected.size() + numbers.size(), 30);
 
     // A line of the PDF may end after a "/" inside a word: its text is
     // compared without blanks.
@@ -198,6 +232,11 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
     for (const QString& e : expected) {
         EXPECT_TRUE(pdfWords.contains(withoutBlanks(e))) << "PDF lacks " << e.toStdString();
         EXPECT_TRUE(odtWords.contains(e)) << "OpenDocument lacks " << e.toStdString();
+    }
+    const QStringList pdfNumbers = numberTokens(pdfText(pdf)), odtNumbers = numberTokens(odtWords);
+    for (const QString& n : numbers) {
+        EXPECT_TRUE(showsRounded(pdfNumbers, n)) << "PDF lacks " << n.toStdString();
+        EXPECT_TRUE(showsRounded(odtNumbers, n)) << "OpenDocument lacks " << n.toStdString();
     }
     EXPECT_FALSE(pdfWords.contains(QStringLiteral("невыполнен")));
     // The charts: drawn in the PDF, pictures in the OpenDocument file.
@@ -235,7 +274,10 @@ TEST_F(DecisionReportTest, StaleHurwiczResultIsNotDone) {
     EXPECT_TRUE(words.contains(QStringLiteral("Расчёт методом Гурвица не выполнен")));
     EXPECT_FALSE(words.contains(QStringLiteral("Метод Гурвица (коэффициент")));
     EXPECT_FALSE(words.contains(QStringLiteral("Минимальное предпочтение")));
-    EXPECT_TRUE(words.contains(QStringLiteral("Первичный анализ выделяет множество Парето")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Первичный анализ относит к множеству Парето")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Не выполнены (или их результаты сброшены изменением списков или выбора "
+                                              "на странице расчёта): метод Гурвица.")))
+        << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Метод лингвистических векторных оценок называет")));
     EXPECT_FALSE(words.contains(QStringLiteral("Первичный анализ не выполнен")));
 }
