@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
+#include "../../bench/generated_project.h"
+#include "../core/run_text.h"
+#include "analysis/decision_outcome.h"
+#include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
+#include "app/analysis_charts.h"
+#include "app/analysis_tables.h"
 #include "app/analysis_texts.h"
 #include "gui_helpers.h"
 #include "model/layout.h"
@@ -126,6 +134,132 @@ TEST(AnalysisRemarkTexts, NameTheImportanceChangeThatMakesAnAlternativeOptimal) 
     EXPECT_EQ(utf8(qv::importanceToWinText(d, 1, qv::importanceToWin(d.whatIf, 1))),
               "Альтернатива № 2 «Вторая» уже оптимальна.");
 }
+
+// ---- the coefficient: table, probe, chart and outcome against real runs ----
+
+struct RowClaimCase {
+    const char* name;
+    std::function<void(qv::Project&)> build;
+    qv::Conversion conversion;
+};
+
+void rawProject(qv::Project& p, const std::vector<std::vector<int>>& raw) {
+    for (std::size_t c = 0; c < raw[0].size(); ++c)
+        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(c + 1), "100"), "x"));
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        qv::Node* a = p.alternatives.addRoot(cp("А") + std::to_string(k + 1));
+        for (std::size_t c = 0; c < raw[k].size(); ++c)
+            p.alternatives.addChild(a, qv::withValue(qv::newValueNode(p.criteria.root(c)->text()), qv::intToStr(raw[k][c])));
+    }
+}
+
+std::vector<int> hurwiczRun(const qv::Project& project, qv::Conversion conversion, double coefficient) {
+    qv::HurwiczSettings settings;
+    settings.conversion = conversion;
+    settings.coefficient = coefficient;
+    std::vector<int> all;
+    for (int k = 1; k <= project.AlternativesCount(); ++k) all.push_back(k);
+    qv::SilentHost host;
+    std::vector<std::string> text;
+    qv::runHurwicz(project, settings, all, host, text);
+    return qv::testing_methods::optimalInText(text);
+}
+
+class CoefficientClaims : public ::testing::TestWithParam<RowClaimCase> {};
+
+// At coefficients inside every row of the table as read (outside the
+// stretches its note gives to rounding), the table's row, the probe's
+// sentence, the chart's highlighted lines and the outcome's firmness all
+// name what a real run names there.
+TEST_P(CoefficientClaims, TableProbeChartAndOutcomeAgreeWithTheRun) {
+    qv::Project project;
+    GetParam().build(project);
+    qv::AnalysisSettings settings;
+    settings.conversion = GetParam().conversion;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    qv::DecisionAnalysis d = qv::analyseDecision(project, settings, {}, host);
+    const std::vector<qv::CoefficientRow>& rows = d.coefficient.rows;
+    const qv::AnalysisTable table = qv::foldedCoefficientTable(d);
+    ASSERT_EQ(table.rows.size(), rows.size());
+    std::mt19937_64 random(5);
+    const bool large = project.AlternativesCount() > 100;
+    int runs = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const qv::CoefficientRow& row = rows[k];
+        if (row.tie) {
+            EXPECT_TRUE(utf8(table.rows[k][2].text).empty()) << "a tie point is one value";
+            continue;
+        }
+        std::uniform_real_distribution<double> inside(row.from, row.to);
+        for (int n = 0; n < 4; ++n) {
+            const double c = n == 0 ? row.to : inside(random);
+            bool rounded = false;
+            for (const qv::RoundingStretch& r : row.rounding) rounded = rounded || (r.from <= c && c <= r.to);
+            if (rounded || !row.settled) continue;
+            const std::vector<int> run = large && runs > 4 ? qv::optimalAtCoefficient(d, c)
+                                                           : hurwiczRun(project, GetParam().conversion, c);
+            ++runs;
+            EXPECT_EQ(row.optimal, run) << c;
+            EXPECT_EQ(table.rows[k][0].text, qv::alternativesText(d, run, 20)) << c;
+            const qv::CoefficientStanding there = qv::standingAt(d.coefficient.lines, d.coefficient.intervals, c);
+            const std::string probe = utf8(qv::standingTextAt(d, c, there));
+            EXPECT_TRUE(has(probe, utf8(qv::alternativesText(d, run)).c_str())) << probe;
+            EXPECT_TRUE(has(probe, ("Тот же оптимальный набор — при коэффициенте " + utf8(qv::rowRangeText(row))).c_str()))
+                << probe;
+            EXPECT_FALSE(has(probe, "меняется от значения к значению")) << probe;
+            std::vector<int> lit;
+            for (const int p : qv::highlightedLines(d, c, {})) lit.push_back(d.current().considered[static_cast<std::size_t>(p)]);
+            EXPECT_EQ(lit, run) << c;
+        }
+        if (!large && row.settled) {
+            // The outcome at a coefficient inside the row gives the row's
+            // stretch as its firmness.
+            qv::AnalysisSettings at = settings;
+            at.coefficient = row.from + (row.to - row.from) / 2;
+            const qv::DecisionAnalysis there = qv::analyseDecision(project, at, {}, host);
+            const qv::DecisionOutcome outcome = qv::decisionOutcome(there, {false, true, false});
+            ASSERT_TRUE(outcome.interval);
+            EXPECT_EQ(outcome.interval->optimal, row.optimal);
+            EXPECT_EQ(outcome.interval->lower, row.lower);
+            EXPECT_EQ(outcome.interval->upper, row.upper);
+            EXPECT_TRUE(outcome.runAsRow);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, CoefficientClaims,
+    ::testing::Values(
+        RowClaimCase{"ColourAndPrice",
+                     [](qv::Project& p) {
+                         qv::Node* colour = p.criteria.addRoot(qv::withImportance(cp("Цвет"), "50"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Красный"), "100"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Синий"), "40"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Белый"), "0"));
+                         p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
+                         const char* alternatives[][3] = {{"Первая", "Синий", "95"}, {"Вторая", "Красный", "95"},
+                                                          {"Третья", "Белый", "10"}};
+                         for (const auto& a : alternatives) {
+                             qv::Node* n = p.alternatives.addRoot(cp(a[0]));
+                             p.alternatives.addChild(n, qv::withValue(qv::newValueNode(p.criteria.root(0)->text()),
+                                                                      qv::padRight(cp(a[1]), qv::layout::kNameWidth)));
+                             p.alternatives.addChild(n, qv::withValue(qv::newValueNode(p.criteria.root(1)->text()), a[2]));
+                         }
+                     },
+                     qv::Conversion::MinMax},
+        RowClaimCase{"ThreeLinesThroughOnePoint",
+                     [](qv::Project& p) { rawProject(p, {{20, 80}, {50, 50}, {30, 70}}); }, qv::Conversion::ByHundred},
+        RowClaimCase{"CrossingsOffTheGrid",
+                     [](qv::Project& p) { rawProject(p, {{13, 97}, {41, 59}, {29, 83}, {55, 55}, {7, 99}, {33, 71}}); },
+                     qv::Conversion::ByHundred},
+        RowClaimCase{"CoarseGridOfTies",
+                     [](qv::Project& p) {
+                         rawProject(p, {{10, 90, 40}, {90, 10, 40}, {50, 50, 50}, {30, 70, 60}, {70, 30, 60}, {0, 100, 0}});
+                     },
+                     qv::Conversion::ByHundred},
+        RowClaimCase{"Generated2000x40", [](qv::Project& p) { bench::generate(p); }, qv::Conversion::MinMax}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qvtest
