@@ -149,6 +149,8 @@ AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
                 "Ранг по оценке"_cp,
                 "Степень предпочтительности"_cp,
                 "Ранг по степени"_cp};
+    t.headerTips.resize(t.header.size());
+    t.headerTips[2] = paretoHeaderTip();
     t.rows.reserve(analysis.summary.size());
     for (const AlternativeSummary& s : analysis.summary) {
         std::vector<AnalysisCell> row;
@@ -365,6 +367,9 @@ QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
     const QString caption = toQString(table_.header[static_cast<std::size_t>(section)]);
+    if (role == Qt::ToolTipRole && static_cast<std::size_t>(section) < table_.headerTips.size() &&
+        !table_.headerTips[static_cast<std::size_t>(section)].empty())
+        return caption + QLatin1Char('\n') + toQString(table_.headerTips[static_cast<std::size_t>(section)]);
     return role == Qt::DisplayRole ? twoLines(caption) : caption;
 }
 

@@ -29,6 +29,7 @@ struct AnalysisCell {
 
 struct AnalysisTable {
     std::vector<std::string> header;  // CP1251
+    std::vector<std::string> headerTips;  // per column, where a caption needs more words (CP1251)
     std::vector<std::vector<AnalysisCell>> rows;
     // Exact and whole: numbers to their last digit, texts unshortened,
     // after the lines of `context` and an empty line. `order`: the rows in

@@ -212,7 +212,7 @@ std::string remarkText(const DecisionAnalysis& analysis, const DataRemark& remar
     case RemarkKind::MinimumZero: {
         const bool weighted = analysis.settings.useImportance;
         return "У "_cp + intToStr(static_cast<long long>(remark.alternatives.size())) + " из "_cp +
-               intToStr(remark.count) + " рассматриваемых альтернатив минимальное "_cp +
+               intToStr(remark.count) + " "_cp + consideredAfter(remark.count) + " минимальное "_cp +
                (weighted ? "взвешенное "_cp : std::string()) +
                "предпочтение равно 0: оценка Гурвица каждой из них равна (1 - коэффициент) · максимальное "_cp +
                (weighted ? "взвешенное "_cp : std::string()) + "предпочтение."_cp;
@@ -244,14 +244,39 @@ std::string optimalPhrase(const DecisionAnalysis& analysis, const std::vector<in
 
 }  // namespace
 
+std::string consideredAfter(long long count) {
+    const long long n = count < 0 ? -count : count;
+    return n % 10 == 1 && n % 100 != 11 ? "рассматриваемой альтернативы"_cp : "рассматриваемых альтернатив"_cp;
+}
+
+std::string paretoHeaderTip() {
+    return "Множество Парето первичного анализа: альтернативы, у которых хотя бы одно предпочтение в общей шкале "
+           "равно 1. Это не множество недоминируемых альтернатив: в него может войти доминируемая альтернатива и "
+           "не войти недоминируемая."_cp;
+}
+
+std::string paretoNoteText(const DecisionAnalysis& analysis) {
+    std::string text =
+        "«Множество Парето» первичного анализа — альтернативы, у которых хотя бы одно предпочтение в общей шкале "
+        "равно 1; это не множество недоминируемых альтернатив (ни одна другая не лучше хотя бы по одному критерию "
+        "при не худших остальных)."_cp;
+    const std::vector<int>& outside = analysis.nonDominatedOutsidePareto;
+    const std::vector<int>& inside = analysis.dominatedInPareto;
+    if (outside.empty() && inside.empty())
+        return text + " Для этих списков они совпадают."_cp;
+    if (!outside.empty())
+        text += " Не доминируются, но не входят в него: "_cp + alternativesText(analysis, outside) + ".";
+    if (!inside.empty()) text += " Входят в него, но доминируются: "_cp + alternativesText(analysis, inside) + ".";
+    return text;
+}
+
 std::string saturationText(const DecisionAnalysis& analysis) {
     const ConversionOutcome& o = analysis.current();
     const std::size_t n = o.considered.size(), sharing = o.linguisticOptimal.size();
     if (n < 2 || sharing * 2 <= n || o.degrees.empty()) return {};
-    std::string text = (sharing == n ? "У всех "_cp + intToStr(static_cast<long long>(n)) + " рассматриваемых"_cp
-                                     : "У "_cp + intToStr(static_cast<long long>(sharing)) + " из "_cp +
-                                           intToStr(static_cast<long long>(n)) + " рассматриваемых"_cp) +
-                       " альтернатив одна и та же наибольшая степень предпочтительности "_cp +
+    std::string text = (sharing == n ? "У всех "_cp : "У "_cp + intToStr(static_cast<long long>(sharing)) + " из "_cp) +
+                       intToStr(static_cast<long long>(n)) + " "_cp + consideredAfter(static_cast<long long>(n)) +
+                       " одна и та же наибольшая степень предпочтительности "_cp +
                        readable(o.largestDegree, {}, 3) + ": метод лингвистических векторных оценок их не различает"_cp;
     if (o.largestDegree == 1.0) {
         text += " — каждое их отношение предпочтительности равно 1: произведения по всем остальным рассматриваемым "
@@ -356,10 +381,21 @@ std::string criticalCriterionText(const DecisionAnalysis& analysis) {
     const ImportanceStability& stability = *analysis.importance;
     if (!stability.critical || static_cast<std::size_t>(*stability.critical) >= stability.criteria.size())
         return "Критический критерий: нет — ни одна важность от 0 до 100 не меняет оптимальный набор."_cp;
-    const int c = *stability.critical;
-    const CriterionStability& s = stability.criteria[static_cast<std::size_t>(c)];
-    return "Критический критерий: "_cp + criterionText(analysis, c + 1) + " — изменение его важности на "_cp +
-           intToStr(s.smallestChange.value_or(0)) + " меняет оптимальный набор."_cp;
+    const int smallest = stability.criteria[static_cast<std::size_t>(*stability.critical)].smallestChange.value_or(0);
+    // Every criterion whose smallest change is as small is as critical.
+    std::vector<int> critical;
+    for (std::size_t c = 0; c < stability.criteria.size(); ++c)
+        if (stability.criteria[c].smallestChange == smallest) critical.push_back(static_cast<int>(c));
+    if (critical.size() == 1)
+        return "Критический критерий: "_cp + criterionText(analysis, critical.front() + 1) +
+               " — изменение его важности на "_cp + intToStr(smallest) + " меняет оптимальный набор."_cp;
+    std::string names;
+    constexpr std::size_t kNamed = 10;
+    for (std::size_t k = 0; k < critical.size() && k < kNamed; ++k)
+        names += (k > 0 ? ", " : "") + criterionText(analysis, critical[k] + 1);
+    if (critical.size() > kNamed) names += " … (всего "_cp + intToStr(static_cast<long long>(critical.size())) + ")";
+    return "Критические критерии: "_cp + names + " — изменение важности любого из них на "_cp + intToStr(smallest) +
+           " меняет оптимальный набор."_cp;
 }
 
 std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int importance,
@@ -374,18 +410,51 @@ std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int impo
 
 std::string importanceToWinText(const DecisionAnalysis& analysis, int position,
                                 const std::vector<std::optional<ImportanceToWin>>& wins) {
-    const std::string name = alternativesText(analysis, ordinalsOfLines(analysis, {position}), 1);
-    const ImportanceToWin* nearest = nullptr;
+    const std::vector<int> self = ordinalsOfLines(analysis, {position});
+    const std::string name = alternativesText(analysis, self, 1);
+    std::optional<int> smallest;
     for (const auto& win : wins)
-        if (win && (!nearest || win->change < nearest->change)) nearest = &*win;
-    if (!nearest)
+        if (win && (!smallest || win->change < *smallest)) smallest = win->change;
+    if (!smallest)
         return "Альтернатива "_cp + name +
                " не становится оптимальной ни при какой важности от 0 до 100 одного критерия (остальные — как сейчас)."_cp;
-    if (nearest->change == 0) return "Альтернатива "_cp + name + " уже оптимальна."_cp;
-    const int now = analysis.whatIf.importances()[static_cast<std::size_t>(nearest->criterion)];
-    return "Альтернатива "_cp + name + " станет оптимальной, если важность критерия "_cp +
-           criterionText(analysis, nearest->criterion + 1) + " изменить с "_cp + intToStr(now) + " до "_cp +
-           intToStr(nearest->importance) + " (на "_cp + intToStr(nearest->change) + ")."_cp;
+    // The others a run names optimal with it there.
+    auto others = [&](const ImportanceToWin& win) {
+        std::vector<int> rest;
+        for (const int o : ordinalsOfLines(analysis, win.optimal))
+            if (self.empty() || o != self.front()) rest.push_back(o);
+        return rest;
+    };
+    std::vector<const ImportanceToWin*> nearest;
+    for (const auto& win : wins)
+        if (win && win->change == *smallest) nearest.push_back(&*win);
+    if (*smallest == 0) {
+        const std::vector<int> rest = others(*nearest.front());
+        return "Альтернатива "_cp + name + " уже оптимальна"_cp +
+               (rest.empty() ? std::string() : " (вместе с "_cp + alternativesText(analysis, rest, 5) + ")") + ".";
+    }
+    const std::vector<int>& importances = analysis.whatIf.importances();
+    auto change = [&](const ImportanceToWin& win) {
+        const int now = importances[static_cast<std::size_t>(win.criterion)];
+        return "с "_cp + intToStr(now) + " до "_cp + intToStr(win.importance);
+    };
+    auto together = [&](const ImportanceToWin& win) {
+        const std::vector<int> rest = others(win);
+        return rest.empty() ? std::string() : " вместе с "_cp + alternativesText(analysis, rest, 5);
+    };
+    if (nearest.size() == 1) {
+        const ImportanceToWin& win = *nearest.front();
+        return "Альтернатива "_cp + name + " станет оптимальной"_cp + together(win) + ", если важность критерия "_cp +
+               criterionText(analysis, win.criterion + 1) + " изменить "_cp + change(win) + " (на "_cp +
+               intToStr(win.change) + ")."_cp;
+    }
+    std::string text = "Альтернатива "_cp + name + " станет оптимальной, если изменить на "_cp + intToStr(*smallest) +
+                       " важность одного из критериев: "_cp;
+    for (std::size_t k = 0; k < nearest.size(); ++k) {
+        if (k > 0) text += "; ";
+        text += criterionText(analysis, nearest[k]->criterion + 1) + " — "_cp + change(*nearest[k]) + together(*nearest[k]);
+    }
+    return text + ".";
 }
 
 std::string runsText(const std::vector<std::pair<int, int>>& runs) {

@@ -65,6 +65,17 @@ std::string gridVerdictText(const DecisionAnalysis& analysis, bool marked = fals
 // considering fewer lets the method tell them apart. Empty otherwise.
 std::string saturationText(const DecisionAnalysis& analysis);
 
+// What the primary analysis' "множество Парето" is, and where for these
+// lists it differs from the non-dominated alternatives: those outside it
+// that nothing dominates, those inside it that another dominates.
+std::string paretoNoteText(const DecisionAnalysis& analysis);
+// The short form for the column's header.
+std::string paretoHeaderTip();
+
+// "рассматриваемых альтернатив" after a count, in the genitive ("из 21
+// рассматриваемой альтернативы", "из 5 рассматриваемых альтернатив").
+std::string consideredAfter(long long count);
+
 // One sentence per remark on the data; "Замечаний к данным нет." for none.
 // `primaryMarkMissing`: a Pareto choice reads a primary-analysis text that
 // no completed run stands behind.

@@ -350,6 +350,7 @@ QWidget* TAnalysisWindow::buildSummaryPage() {
     auto* lower = new QWidget(split);
     auto* lv = new QVBoxLayout(lower);
     lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(wrappedLabel(toQString(paretoNoteText(analysis_)), "ParetoNote", lower));
     lv->addWidget(new QLabel(ui("Оптимальные альтернативы при каждом методе перевода шкал:"), lower));
     auto* gridModel = new AnalysisTableModel(gridTable(analysis_), page);
     auto* grid = tableView(gridModel, "ConversionGrid", false, lower);
@@ -427,6 +428,7 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
             [this] { runGuarded([&] { updateCoefficientChart(); }); });
     sv->addWidget(allRows);
     sv->addWidget(wrappedLabel(toQString(standingText(analysis_)), "CoefficientStanding", side));
+    sv->addWidget(wrappedLabel(toQString(coefficientReadingText(analysis_.settings.coefficient)), "CoefficientReading", side));
     split->addWidget(side);
     split->setSizes({560, 420});
     v->addWidget(split, 1);

@@ -793,6 +793,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
     const DecisionAnalysis& a = *content.analysis;
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Множество Парето: ") + cp(alternativesText(a, o.pareto, kNamedInText)) + ui("."));
+    w.paragraph(cp(paretoNoteText(a)));
     w.paragraph(ui("Множество Парето и средних альтернатив: ") + cp(alternativesText(a, o.paretoAndAverage, kNamedInText)) +
                 ui("."));
     w.paragraph(ui("Парето-оптимальная альтернатива: ") +

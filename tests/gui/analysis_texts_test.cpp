@@ -127,8 +127,10 @@ TEST(AnalysisRemarkTexts, NameTheImportanceChangeThatMakesAnAlternativeOptimal) 
     for (const auto& win : wins)
         if (win && (!nearest || win->change < (*nearest)->change)) nearest = &win;
     ASSERT_NE(nearest, nullptr);
+    // There a run names the second optimal too: a tie, said as one.
+    ASSERT_EQ((*nearest)->optimal, (std::vector<int>{0, 1}));
     EXPECT_EQ(utf8(qv::importanceToWinText(d, 0, wins)),
-              std::string("Альтернатива № 1 «Первая» станет оптимальной, если важность критерия ") +
+              std::string("Альтернатива № 1 «Первая» станет оптимальной вместе с № 2 «Вторая», если важность критерия ") +
                   ((*nearest)->criterion == 0 ? "«Качество»" : "«Надёжность»") + " изменить с 100 до " +
                   std::to_string((*nearest)->importance) + " (на " + std::to_string((*nearest)->change) + ").");
     EXPECT_EQ(utf8(qv::importanceToWinText(d, 1, qv::importanceToWin(d.whatIf, 1))),
