@@ -286,10 +286,16 @@ std::string saturationText(const DecisionAnalysis& analysis) {
         text += " — наименьшие по критериям отношения предпочтительности у них равны."_cp;
     }
     text += " Различить их метод может, если рассматривать меньше альтернатив"_cp;
-    if (analysis.settings.choice == ConsideredChoice::All)
-        text += ": только множество Парето (здесь "_cp + alternativesCount(static_cast<long long>(o.pareto.size())) +
-                ") или множество Парето и средние альтернативы ("_cp +
-                alternativesCount(static_cast<long long>(o.paretoAndAverage.size())) + ")"_cp;
+    // Only a set that is smaller than the considered ones is a way out.
+    std::vector<std::string> fewer;
+    if (o.pareto.size() < n)
+        fewer.push_back("только множество Парето ("_cp + alternativesCount(static_cast<long long>(o.pareto.size())) + ")");
+    if (o.paretoAndAverage.size() < n)
+        fewer.push_back("только множество Парето и средние альтернативы ("_cp +
+                        alternativesCount(static_cast<long long>(o.paretoAndAverage.size())) + ")");
+    if (fewer.size() == 2) text += ": "_cp + fewer[0] + " или "_cp + fewer[1];
+    else if (fewer.size() == 1) text += ": "_cp + fewer[0];
+    else text += " (множества Парето и средних альтернатив здесь не меньше рассматриваемых)"_cp;
     return text + ".";
 }
 

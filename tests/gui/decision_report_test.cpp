@@ -17,6 +17,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <QTemporaryDir>
+
+#include "../../bench/generated_project.h"
+#include "analysis/decision_outcome.h"
+#include "app/analysis_texts.h"
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
 #include "colour_price_fixture.h"
@@ -479,4 +484,159 @@ TEST_F(DecisionReportTest, TextReportInUtf8IsTheWindows1251ReportDecoded) {
     EXPECT_NE(cp1251, utf8Bytes);
 }
 
+}  // namespace qvtest
+
+// ---- the outcome's sentences against the methods' own sets ----------------------------
+
+namespace qvtest {
+namespace {
+
+struct ReportClaimCase {
+    const char* name;
+    std::vector<std::vector<int>> raw;  // raw preferences under "/100"; empty: generated
+    int generated = 0;                  // alternatives of the generated 40-criteria project
+    qv::MethodsRun run{true, true, true};
+};
+
+class ReportClaims : public ::testing::TestWithParam<ReportClaimCase> {};
+
+// The texts of the report written as PDF (read back by pdftotext) and as
+// OpenDocument (content.xml), without blanks, for one project.
+struct ReportTexts {
+    QString pdf, odt;
+    bool has(const QString& text) const {
+        QString bare = text;
+        bare.remove(QRegularExpression(QStringLiteral("\\s")));
+        return pdf.contains(bare) && odt.contains(bare);
+    }
+};
+
+ReportTexts writeReport(const qv::DecisionReportContent& content, const QString& dir) {
+    ReportTexts texts;
+    const QString pdf = dir + QStringLiteral("/claim.pdf"), odt = dir + QStringLiteral("/claim.odt");
+    EXPECT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    EXPECT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    texts.pdf = pdfText(pdf).remove(blanks);
+    // The OpenDocument text without its markup.
+    texts.odt = odtContent(odt).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).remove(blanks);
+    texts.odt.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return texts;
+}
+
+// The agreement of the methods, the methods not run, the Pareto set beside
+// dominance and the saturation of the linguistic method, each as the
+// report prints it, checked against the sets the methods name.
+TEST_P(ReportClaims, TheOutcomeSaysWhatTheMethodsFound) {
+    const ReportClaimCase& c = GetParam();
+    qv::Project project;
+    if (c.generated > 0) {
+        bench::generate(project, c.generated);
+    } else {
+        for (std::size_t k = 0; k < c.raw[0].size(); ++k)
+            project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(k + 1), "100"), "x"));
+        for (std::size_t a = 0; a < c.raw.size(); ++a) {
+            qv::Node* node = project.alternatives.addRoot(cp("А") + std::to_string(a + 1));
+            for (std::size_t k = 0; k < c.raw[a].size(); ++k)
+                project.alternatives.addChild(
+                    node, qv::withValue(qv::newValueNode(project.criteria.root(k)->text()), qv::intToStr(c.raw[a][k])));
+        }
+    }
+    qv::AnalysisSettings settings;
+    settings.conversion = c.generated > 0 ? qv::Conversion::MinMax : qv::Conversion::ByHundred;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = c.run;
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    content.criteriaFile = QStringLiteral("Noname.dmf");
+    content.alternativesFile = QStringLiteral("Noname.dma");
+    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    const qv::DecisionAnalysis& d = *content.analysis;
+    QTemporaryDir dir;
+    const ReportTexts texts = writeReport(content, dir.path());
+    auto text = [](const std::string& cp1251) { return qv::toQString(cp1251); };
+
+    // Agreement, from the sets the methods name.
+    const qv::DecisionOutcome outcome = qv::decisionOutcome(d, c.run);
+    std::vector<int> shared = outcome.naming.empty() ? std::vector<int>{} : outcome.optimal[static_cast<std::size_t>(outcome.naming.front())];
+    for (const qv::Method m : outcome.naming) {
+        std::vector<int> both;
+        const auto& named = outcome.optimal[static_cast<std::size_t>(m)];
+        std::set_intersection(shared.begin(), shared.end(), named.begin(), named.end(), std::back_inserter(both));
+        shared = both;
+    }
+    bool same = true;
+    for (const qv::Method m : outcome.naming)
+        same = same && outcome.optimal[static_cast<std::size_t>(m)] == outcome.optimal[static_cast<std::size_t>(outcome.naming.front())];
+    if (outcome.naming.size() >= 2) {
+        EXPECT_EQ(texts.has(QStringLiteral("называют одно и то же")), same);
+        EXPECT_EQ(texts.has(QStringLiteral("общих нет")), !same && shared.empty());
+        if (!same && !shared.empty()) EXPECT_TRUE(texts.has(QStringLiteral("оптимальные альтернативы: ") + text(qv::alternativesText(d, shared))));
+        if (same) EXPECT_TRUE(texts.has(text(qv::alternativesText(d, shared))));
+    } else {
+        EXPECT_FALSE(texts.has(QStringLiteral("называют одно и то же")));
+        EXPECT_FALSE(texts.has(QStringLiteral("называют разные")));
+    }
+    // Methods not run are named; no firmness for a choice nobody makes.
+    EXPECT_EQ(texts.has(QStringLiteral("Не выполнены")), !(c.run.primary && c.run.hurwicz && c.run.linguistic));
+    if (outcome.naming.empty()) {
+        EXPECT_FALSE(texts.has(QStringLiteral("сохраняется при всех трёх методах перевода шкал.")));
+        EXPECT_FALSE(texts.has(QStringLiteral("Выбор зависит от метода перевода шкал")));
+    }
+
+    // The Pareto set beside dominance, by brute force over the list.
+    const qv::PreferenceTable& p = d.current().preferences;
+    std::vector<int> outside, inside;
+    for (int a = 0; a < p.rows; ++a) {
+        bool dominated = false;
+        for (int b = 0; b < p.rows && !dominated; ++b) {
+            bool notWorse = true, better = false;
+            for (int k = 0; k < p.columns; ++k) {
+                notWorse = notWorse && p.at(b, k) >= p.at(a, k);
+                better = better || p.at(b, k) > p.at(a, k);
+            }
+            dominated = b != a && notWorse && better;
+        }
+        const bool inPareto = std::binary_search(d.current().pareto.begin(), d.current().pareto.end(), a + 1);
+        if (!dominated && !inPareto) outside.push_back(a + 1);
+        if (dominated && inPareto) inside.push_back(a + 1);
+    }
+    if (c.run.primary) {
+        EXPECT_EQ(texts.has(QStringLiteral("Не доминируются, но не входят в него: ") + text(qv::alternativesText(d, outside))),
+                  !outside.empty());
+        EXPECT_EQ(texts.has(QStringLiteral("Входят в него, но доминируются: ") + text(qv::alternativesText(d, inside))),
+                  !inside.empty());
+        EXPECT_EQ(texts.has(QStringLiteral("Для этих списков они совпадают.")), outside.empty() && inside.empty());
+    }
+
+    // Saturation: more than half of the considered share the largest degree
+    // (a remark on the data, made whether the method was run or not).
+    const auto& o = d.current();
+    const std::size_t sharing = static_cast<std::size_t>(
+        std::count(o.degrees.begin(), o.degrees.end(), o.largestDegree));
+    EXPECT_EQ(texts.has(QStringLiteral("одна и та же наибольшая степень предпочтительности")),
+              sharing * 2 > o.considered.size() && o.considered.size() >= 2)
+        << sharing << " of " << o.considered.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, ReportClaims,
+    ::testing::Values(ReportClaimCase{"MethodsAgree", {{80, 70}, {30, 60}, {60, 0}}},
+                      ReportClaimCase{"MethodsOverlap", {{10, 30}, {40, 90}, {50, 80}}},
+                      ReportClaimCase{"MethodsDisjoint", {{90, 20}, {10, 90}, {10, 70}}},
+                      // The linguistic method names the first although the fourth is best on both.
+                      ReportClaimCase{"DisjointWithADominatedOptimum", {{70, 80}, {50, 80}, {60, 40}, {100, 100}}},
+                      // One method run, naming none: no alternative is 1 on every criterion.
+                      ReportClaimCase{"OnlyThePrimaryRunNamingNone", {{90, 20}, {10, 90}}, 0, {true, false, false}},
+                      ReportClaimCase{"HurwiczStale", {{10, 30}, {40, 90}, {50, 80}}, 0, {true, false, true}},
+                      // (100; 20) is in the Pareto set though (100; 30) dominates it;
+                      // (90; 90) is dominated by none but outside it.
+                      ReportClaimCase{"ParetoIsNotNonDominated", {{100, 20}, {100, 30}, {90, 90}, {0, 100}}},
+                      ReportClaimCase{"LinguisticBelowTheEdge", {}, 200},
+                      ReportClaimCase{"LinguisticSaturated", {}, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
 }  // namespace qvtest
