@@ -195,9 +195,9 @@ std::string remarkText(const DecisionAnalysis& analysis, const DataRemark& remar
                " не больше 0: при переводе делением на максимальное значение по нему у всех альтернатив 0."_cp;
     case RemarkKind::SameForAll: {
         const bool weighted = analysis.settings.useImportance;
-        const std::string bound = floatToStr(remark.weighted);
+        const std::string bound = readable(remark.weighted, {}, 6);
         std::string text = "У всех рассматриваемых альтернатив одинаковое предпочтение по критерию "_cp + criterion +
-                           " (в общей шкале "_cp + floatToStr(remark.value) +
+                           " (в общей шкале "_cp + readable(remark.value, {}, 6) +
                            (weighted ? ", с учётом важности "_cp + bound : std::string()) +
                            "): поэтому в методе Гурвица минимальное "_cp + (weighted ? "взвешенное "_cp : std::string()) +
                            "предпочтение каждой не больше "_cp + bound + ", а максимальное не меньше "_cp + bound + ".";
@@ -410,7 +410,14 @@ std::string whatIfText(const DecisionAnalysis& analysis, int criterion, int impo
     std::string text = "При важности "_cp + intToStr(importance) + " критерия "_cp +
                        criterionText(analysis, criterion + 1) + " "_cp +
                        optimalPhrase(analysis, ordinalsOfLines(analysis, best));
-    if (!best.empty()) text += " (оценка "_cp + floatToStr(estimates[static_cast<std::size_t>(best.front())]) + ")";
+    if (!best.empty()) {
+        // Read apart from the best estimate outside the set.
+        const double top = estimates[static_cast<std::size_t>(best.front())];
+        std::vector<double> next;
+        for (const double e : estimates)
+            if (e < top && (next.empty() || e > next.front())) next = {e};
+        text += " (оценка "_cp + readable(top, next) + ")";
+    }
     return text + "."_cp;
 }
 

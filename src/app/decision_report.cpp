@@ -298,10 +298,20 @@ constexpr double kPageMarginPixels = 20.0 / 25.4 * kReportResolution;
 class ReportWriter {
 public:
     ReportWriter(QTextDocument& document, ChartForm charts, MethodHost* host)
-        : document_(document), cursor_(&document), charts_(charts), host_(host) {
+        : document_(document), cursor_(&document), charts_(charts), host_(host), measure_(8, 8, QImage::Format_RGB32) {
         QFont base = dialogFont();
         base.setPointSizeF(9.5);
         document_.setDefaultFont(base);
+        // Words are measured at the resolution the document is laid out at.
+        const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
+        measure_.setDotsPerMeterX(dotsPerMeter);
+        measure_.setDotsPerMeterY(dotsPerMeter);
+        QFont boldBase = base, headerBase = base;
+        boldBase.setBold(true);
+        headerBase.setBold(true);
+        headerBase.setPointSizeF(8.5);
+        boldFont_ = QFont(boldBase, &measure_);
+        headerFont_ = QFont(headerBase, &measure_);
         plain_.setFontWeight(QFont::Normal);
         bold_.setFontWeight(QFont::Bold);
         header_.setFontWeight(QFont::Bold);
@@ -342,7 +352,18 @@ public:
         QTextBlockFormat block;
         block.setBottomMargin(4);
         startBlock(block, strong ? bold_ : plain_);
-        cursor_.insertText(text, strong ? bold_ : plain_);
+        // Only the printed form: in the file to edit the joiners would stand
+        // in the way of searching.
+        cursor_.insertText(charts_ == ChartForm::Drawing ? unbroken(text) : text, strong ? bold_ : plain_);
+    }
+
+    // A line may end after a "/" (Unicode allows it there): in print
+    // "П/100" and "(Макс - Мин)" stay on one line, "П - Мин" too.
+    static QString unbroken(QString text) {
+        text.replace(QStringLiteral("/"), QStringLiteral("/\u2060"));
+        text.replace(QStringLiteral("П - Мин"), QStringLiteral("П\u00A0-\u00A0Мин"));
+        text.replace(QStringLiteral("Макс - Мин"), QStringLiteral("Макс\u00A0-\u00A0Мин"));
+        return text;
     }
 
     // A CP1251 text whose lines are paragraphs.
@@ -363,8 +384,12 @@ public:
     // each with the header: Qt's layout of one table over hundreds of pages
     // takes minutes, a run of short ones a moment.
     template <typename Cell, typename Strong>
-    void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
+    void table(const QStringList& headers, const std::vector<double>& requested, int rows, Cell&& cell, Strong&& strong) {
         if (host_) host_->progressStart(rows);
+        std::vector<double> needs;
+        for (int c = 0; c < static_cast<int>(headers.size()); ++c)
+            needs.push_back(columnNeed(headers[c], rows, [&](int r) { return cell(r, c); }));
+        const std::vector<double> widths = fittedWidths(requested, needs);
         if (tables_) {
             drawnTable(headers, widths, rows, cell, strong);
             return;
@@ -407,8 +432,7 @@ public:
     template <typename Cell, typename Strong>
     void drawnTable(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
         const int columns = static_cast<int>(headers.size());
-        const double width = kA4Pixels.width() - 2 * kPageMarginPixels - 1.0;
-        const int table = tables_->addTable(headers, widths, width);
+        const int table = tables_->addTable(headers, widths, textWidth());
         // A font as small as it goes, so that a row's line is as high as the
         // row and the rows' lines meet.
         QTextCharFormat tiny;
@@ -436,6 +460,59 @@ public:
             }
         }
     }
+
+    // The share of the text width (per cent) a column needs so that no
+    // word and no number of its header or cells is broken: its widest word.
+    // Of long columns only the cells with about as many characters as the
+    // longest word so far are measured.
+    template <typename ColumnCell>
+    double columnNeed(const QString& header, int rows, ColumnCell&& cellAt) const {
+        const QFontMetricsF head(headerFont_, &measure_), body(boldFont_, &measure_);
+        double widest = 0.0;
+        qsizetype longest = 0;
+        auto words = [](const QString& text, auto&& each) {
+            qsizetype from = 0;
+            for (qsizetype k = 0; k <= text.size(); ++k)
+                if (k == text.size() || text[k].isSpace() || text[k] == QChar::LineSeparator) {
+                    if (k > from) each(QStringView(text).mid(from, k - from));
+                    from = k + 1;
+                }
+        };
+        words(header, [&](QStringView w) { widest = std::max(widest, head.horizontalAdvance(w.toString())); });
+        for (int r = 0; r < rows; ++r)
+            words(cellAt(r), [&](QStringView w) {
+                if (w.size() * 10 < longest * 7) return;
+                longest = std::max(longest, w.size());
+                widest = std::max(widest, body.horizontalAdvance(w.toString()));
+            });
+        return (std::ceil(widest) + 2 * ReportTableObject::kPadding + 2.0) / textWidth() * 100.0;
+    }
+
+    // The requested shares, each widened to what its column needs, the
+    // room taken from the columns that have more than they need; where the
+    // needs alone pass the width, they are scaled to it (a word then breaks).
+    static std::vector<double> fittedWidths(std::vector<double> widths, const std::vector<double>& needs) {
+        double needed = 0.0;
+        for (const double n : needs) needed += n;
+        if (needed >= 100.0) {
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) widths[k] = needs[k] * 100.0 / needed;
+            return widths;
+        }
+        for (int pass = 0; pass < 8; ++pass) {
+            double deficit = 0.0, spare = 0.0;
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) {
+                if (widths[k] < needs[k]) deficit += needs[k] - widths[k];
+                else spare += widths[k] - needs[k];
+            }
+            if (deficit <= 1e-9 || spare <= 0.0) break;
+            const double share = std::min(1.0, deficit / spare);
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k)
+                widths[k] = widths[k] < needs[k] ? needs[k] : widths[k] - (widths[k] - needs[k]) * share;
+        }
+        return widths;
+    }
+
+    static double textWidth() { return kA4Pixels.width() - 2 * kPageMarginPixels - 1.0; }
 
     void chart(const Chart& chart) {
         QTextBlockFormat block;
@@ -516,6 +593,8 @@ private:
     QTextCharFormat plain_, bold_, header_;
     std::vector<Chart> drawn_;
     ReportTableObject* tables_ = nullptr;  // print: the tables drawn row by row
+    QImage measure_;
+    QFont boldFont_, headerFont_;
     int pictures_ = 0;
     bool first_ = true;
 };
@@ -740,10 +819,32 @@ void writeAlternatives(ReportWriter& w, const Project& project) {
         w.paragraph(ui("Список альтернатив пуст."));
         return;
     }
-    const int bands = std::max(1, (criteria + kBandCriteria - 1) / kBandCriteria);
+    // A band holds as many criteria (at most kBandCriteria) as fit whole
+    // beside the number and the name: no value and no word is broken.
+    auto nameOf = [&](int r) { return cp(trim(project.alternatives.root(static_cast<std::size_t>(r))->text())); };
+    const double fixed = w.columnNeed(ui("№"), rows, [&](int r) { return QString::number(r + 1); }) +
+                         w.columnNeed(ui("Альтернатива"), rows, nameOf);
+    std::vector<std::pair<int, int>> spans;  // first criterion, count
+    for (int first = 0; first < criteria;) {
+        double used = fixed;
+        int count = 0;
+        while (first + count < criteria && count < kBandCriteria) {
+            const int c = first + count;
+            const double need =
+                w.columnNeed(cp(criterionName(project.criteria.root(static_cast<std::size_t>(c)))), rows,
+                             [&](int r) { return cp(valueText(project, r + 1, c + 1)); });
+            if (count > 0 && used + need > 100.0) break;
+            used += need;
+            ++count;
+        }
+        spans.emplace_back(first, count);
+        first += count;
+    }
+    if (spans.empty()) spans.emplace_back(0, 0);
+    const int bands = static_cast<int>(spans.size());
     for (int band = 0; band < bands; ++band) {
-        const int first = band * kBandCriteria;
-        const int count = std::min(kBandCriteria, criteria - first);
+        const int first = spans[static_cast<std::size_t>(band)].first;
+        const int count = spans[static_cast<std::size_t>(band)].second;
         if (bands > 1)
             w.paragraph(ui("Значения по критериям %1–%2 из %3").arg(first + 1).arg(first + count).arg(criteria), true);
         QStringList headers{ui("№"), ui("Альтернатива")};

@@ -640,3 +640,87 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+class ReportNumbers : public ::testing::TestWithParam<char> {
+protected:
+    void SetUp() override {
+        separator_ = qv::decimalSeparator();
+        qv::setDecimalSeparator(GetParam());
+    }
+    void TearDown() override { qv::setDecimalSeparator(separator_); }
+    char separator_ = ',';
+};
+
+// Every word of the printed report as poppler reads it: no number broken
+// over two lines (a word ending in the separator, an exponent on its own),
+// no number with more than six significant digits but the lists' own
+// values, no header word cut; the OpenDocument file's numbers as short.
+TEST_P(ReportNumbers, EveryNumberIsWholeAndReadable) {
+    qv::Project project;
+    bench::generate(project, 60);
+    qv::AnalysisSettings settings;
+    settings.conversion = qv::Conversion::MinMax;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = {true, true, true};
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    content.criteriaFile = QStringLiteral("Noname.dmf");
+    content.alternativesFile = QStringLiteral("Noname.dma");
+    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/numbers.pdf"), odt = dir.path() + QStringLiteral("/numbers.odt");
+    ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+
+    // The lists' own values: what a number may be beyond six digits.
+    QSet<QString> own;
+    for (int a = 1; a <= project.AlternativesCount(); ++a)
+        for (int c = 1; c <= project.CriteriaCount(); ++c) {
+            const qv::Node* value = qv::Project::valueAt(project.alternatives, qv::Project::rootAt(project.alternatives, a), c);
+            own.insert(qv::toQString(qv::trim(qv::fromColumn(value->text(), qv::layout::kValueColumn))));
+        }
+
+    const QString sep = QRegularExpression::escape(QString(QLatin1Char(GetParam())));
+    const QRegularExpression number(QStringLiteral("^\\(?(\\d+(?:%1\\d+)?(?:E-?\\d+)?)[;:.,)»]*$").arg(sep));
+    const QRegularExpression brokenEnd(QStringLiteral("^\\d+%1$").arg(sep));
+    const QRegularExpression brokenStart(QStringLiteral("^(?:%1\\d|E-?\\d)").arg(sep));
+    int numbers = 0;
+    bool wholeHeader = false;
+    const QRegularExpression digitFirst(QStringLiteral("^\\d")), digitLast(QStringLiteral("\\d$"));
+    for (const auto& page : pdfWords(pdf))
+        for (std::size_t k = 0; k < page.size(); ++k) {
+            const PdfWord& w = page[k];
+            // A number's parts in two words, the second on a line below.
+            if (k + 1 < page.size() && page[k + 1].box.top() > w.box.top() + 1.0) {
+                const QString& next = page[k + 1].text;
+                EXPECT_FALSE(brokenEnd.match(w.text).hasMatch() && digitFirst.match(next).hasMatch())
+                    << "broken: «" << w.text.toStdString() << "» «" << next.toStdString() << "»";
+                EXPECT_FALSE(digitLast.match(w.text).hasMatch() && brokenStart.match(next).hasMatch())
+                    << "broken: «" << w.text.toStdString() << "» «" << next.toStdString() << "»";
+            }
+            if (w.text == QStringLiteral("предпочтительности")) wholeHeader = true;
+            const QRegularExpressionMatch m = number.match(w.text);
+            if (!m.hasMatch()) continue;
+            ++numbers;
+            if (!own.contains(m.captured(1)))
+                EXPECT_LE(significantDigits(m.captured(1)), 6) << "«" << w.text.toStdString() << "»";
+        }
+    EXPECT_GT(numbers, 1000);
+    EXPECT_TRUE(wholeHeader);
+    const QString odtText = odtContent(odt).replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+    for (const QString& token : numberTokens(odtText)) {
+        if (!own.contains(token)) EXPECT_LE(significantDigits(token), 6) << token.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ReportNumbers, ::testing::Values(',', '.'),
+                         [](const auto& info) { return info.param == ',' ? std::string("Comma") : std::string("Point"); });
+
+}  // namespace
+}  // namespace qvtest
