@@ -808,21 +808,91 @@ void writeCriteria(ReportWriter& w, const Project& project) {
             [](int) { return false; });
 }
 
+// Positions 0..n-1 ordered by value, highest first, list order on a tie.
+std::vector<std::size_t> rankedOrder(const std::vector<double>& values);
+
+// The positions into `order` a shortened table keeps: the optimal ones
+// (wherever they rank) and the kNextBest after them.
+std::vector<std::size_t> topRows(const std::vector<std::size_t>& order, const ConversionOutcome& o,
+                                 const std::vector<int>& optimal) {
+    std::vector<std::size_t> kept;
+    std::size_t others = 0, best = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const int ordinal = o.considered[order[r]];
+        if (std::binary_search(optimal.begin(), optimal.end(), ordinal)) {
+            // A method that names very many (the linguistic one at its
+            // saturation names all) shows the first of them.
+            if (best++ < static_cast<std::size_t>(kOptimalShown)) kept.push_back(r);
+        } else if (others < static_cast<std::size_t>(kNextBest)) {
+            kept.push_back(r);
+            ++others;
+        }
+    }
+    return kept;
+}
+
+// The alternatives (ordinals, ascending) the shortened tables of the lists
+// and the primary analysis hold: the optimal of each method run and the
+// next best by each; every one with the full list.
+std::vector<int> listedAlternatives(const DecisionReportContent& content) {
+    const int n = content.project->AlternativesCount();
+    std::vector<int> listed;
+    if (content.fullList || !content.analysis) {
+        for (int a = 1; a <= n; ++a) listed.push_back(a);
+        return listed;
+    }
+    const DecisionAnalysis& a = *content.analysis;
+    const ConversionOutcome& o = a.current();
+    auto take = [&](const std::vector<double>& values, const std::vector<int>& optimal, const std::vector<int>& ordinals) {
+        ConversionOutcome over;
+        over.considered = ordinals;
+        const std::vector<std::size_t> order = rankedOrder(values);
+        for (const std::size_t r : topRows(order, over, optimal)) listed.push_back(ordinals[order[r]]);
+    };
+    if (content.run.primary) {
+        std::vector<int> all;
+        for (int k = 1; k <= static_cast<int>(o.sums.size()); ++k) all.push_back(k);
+        std::vector<int> optimal;
+        if (o.namedParetoOptimal > 0) optimal.push_back(o.namedParetoOptimal);
+        take(o.sums, optimal, all);
+    }
+    if (content.run.hurwicz && !o.estimates.empty()) take(o.estimates, o.hurwiczOptimal, o.considered);
+    if (content.run.linguistic) take(o.degrees, o.linguisticOptimal, o.considered);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    return listed;
+}
+
+// Says how many alternatives a shortened table leaves out and where the
+// whole list is.
+void leftOutNote(ReportWriter& w, std::size_t shown, std::size_t all) {
+    if (shown >= all) return;
+    w.paragraph(cp("Показаны "_cp + intToStr(static_cast<long long>(shown)) + " из "_cp +
+                   alternativesCount(static_cast<long long>(all)) +
+                   ": оптимальные по каждому выполненному методу (не больше "_cp + intToStr(kOptimalShown) +
+                   " по каждому) и по "_cp + intToStr(kNextBest) +
+                   " следующих за ними; остальные "_cp + intToStr(static_cast<long long>(all - shown)) +
+                   " не показаны. Полный список — в окне «Анализ устойчивости решения» (кнопка «Сводка: CSV…» "
+                   "сохраняет таблицу всех альтернатив) или в этом отчёте с отметкой «Полный список альтернатив»."_cp));
+}
+
 // The alternatives' values in bands of a few criteria each, every band a
 // table with the alternatives' names, so that a page holds whole columns
 // at any number of criteria.
-void writeAlternatives(ReportWriter& w, const Project& project) {
+void writeAlternatives(ReportWriter& w, const Project& project, const std::vector<int>& listed) {
     w.heading(ui("Альтернативы"));
-    const int rows = project.AlternativesCount();
+    const int rows = static_cast<int>(listed.size());
+    const auto ordinal = [&](int r) { return listed[static_cast<std::size_t>(r)]; };
     const int criteria = project.CriteriaCount();
-    if (rows == 0) {
+    if (project.AlternativesCount() == 0) {
         w.paragraph(ui("Список альтернатив пуст."));
         return;
     }
+    leftOutNote(w, listed.size(), static_cast<std::size_t>(project.AlternativesCount()));
     // A band holds as many criteria (at most kBandCriteria) as fit whole
     // beside the number and the name: no value and no word is broken.
-    auto nameOf = [&](int r) { return cp(trim(project.alternatives.root(static_cast<std::size_t>(r))->text())); };
-    const double fixed = w.columnNeed(ui("№"), rows, [&](int r) { return QString::number(r + 1); }) +
+    auto nameOf = [&](int r) { return cp(trim(project.alternatives.root(static_cast<std::size_t>(ordinal(r) - 1))->text())); };
+    const double fixed = w.columnNeed(ui("№"), rows, [&](int r) { return QString::number(ordinal(r)); }) +
                          w.columnNeed(ui("Альтернатива"), rows, nameOf);
     std::vector<std::pair<int, int>> spans;  // first criterion, count
     for (int first = 0; first < criteria;) {
@@ -832,7 +902,7 @@ void writeAlternatives(ReportWriter& w, const Project& project) {
             const int c = first + count;
             const double need =
                 w.columnNeed(cp(criterionName(project.criteria.root(static_cast<std::size_t>(c)))), rows,
-                             [&](int r) { return cp(valueText(project, r + 1, c + 1)); });
+                             [&](int r) { return cp(valueText(project, ordinal(r), c + 1)); });
             if (count > 0 && used + need > 100.0) break;
             used += need;
             ++count;
@@ -855,9 +925,9 @@ void writeAlternatives(ReportWriter& w, const Project& project) {
         }
         w.table(headers, widths, rows,
                 [&](int r, int c) -> QString {
-                    if (c == 0) return QString::number(r + 1);
-                    if (c == 1) return cp(trim(project.alternatives.root(static_cast<std::size_t>(r))->text()));
-                    return cp(valueText(project, r + 1, first + c - 1));
+                    if (c == 0) return QString::number(ordinal(r));
+                    if (c == 1) return nameOf(r);
+                    return cp(valueText(project, ordinal(r), first + c - 1));
                 },
                 [](int) { return false; });
     }
@@ -885,7 +955,7 @@ void writeChoices(ReportWriter& w, const DecisionReportContent& content) {
                                 : ui("Данные о важности критериев не учитываются."));
 }
 
-void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
+void writePrimary(ReportWriter& w, const DecisionReportContent& content, const std::vector<int>& listed) {
     w.heading(ui("Первичный анализ"), 2);
     if (!content.run.primary || !content.analysis) {
         w.paragraph(ui("Первичный анализ не выполнен"));
@@ -899,12 +969,16 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 ui("."));
     w.paragraph(ui("Парето-оптимальная альтернатива: ") +
                 (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
-    const std::vector<ReadableNumber> sums = readableColumn(o.sums, 3);
+    leftOutNote(w, listed.size(), a.summary.size());
+    std::vector<double> shownSums;
+    for (const int ordinal : listed)
+        if (static_cast<std::size_t>(ordinal) <= o.sums.size()) shownSums.push_back(o.sums[static_cast<std::size_t>(ordinal - 1)]);
+    const std::vector<ReadableNumber> sums = readableColumn(shownSums, 3);
     w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
              ui("Парето и средние"), ui("Парето-оптимальна")},
-            {6, 28, 17, 15, 16, 18}, static_cast<int>(a.summary.size()),
+            {6, 28, 17, 15, 16, 18}, static_cast<int>(std::min(sums.size(), listed.size())),
             [&](int r, int c) -> QString {
-                const int ordinal = r + 1;
+                const int ordinal = listed[static_cast<std::size_t>(r)];
                 switch (c) {
                 case 0:
                     return QString::number(ordinal);
@@ -921,7 +995,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 }
                 return yesMark(ordinal == o.namedParetoOptimal);
             },
-            [&](int r) { return r + 1 == o.namedParetoOptimal; });
+            [&](int r) { return listed[static_cast<std::size_t>(r)] == o.namedParetoOptimal; });
 }
 
 // A method's considered alternatives ranked by `values`, best first: place,
@@ -929,8 +1003,16 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
 // `widths` are the name's and the method's columns'.
 void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOutcome& o,
                  const std::vector<double>& values, const std::vector<int>& optimal, const QStringList& valueHeaders,
-                 const std::vector<double>& widths, const std::function<double(std::size_t, int)>& valueOf) {
-    const std::vector<std::size_t> order = rankedOrder(values);
+                 const std::vector<double>& widths, const std::function<double(std::size_t, int)>& valueOf,
+                 bool fullList) {
+    const std::vector<std::size_t> ranked = rankedOrder(values);
+    std::vector<std::size_t> order;
+    if (fullList) {
+        order = ranked;
+    } else {
+        for (const std::size_t r : topRows(ranked, o, optimal)) order.push_back(ranked[r]);
+        leftOutNote(w, order.size(), ranked.size());
+    }
     // Each column readable against the rows above and below it as printed.
     std::vector<std::vector<ReadableNumber>> shown;
     for (int c = 0; c < static_cast<int>(valueHeaders.size()); ++c) {
@@ -972,7 +1054,8 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
                 {ui("Минимальное предпочтение"), ui("Максимальное предпочтение"), ui("Оценка")}, {25, 18, 18, 12},
                 [&](std::size_t k, int c) {
                     return c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
-                });
+                },
+                content.fullList);
 }
 
 void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
@@ -987,7 +1070,7 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(readable(o.largestDegree, {}, 6)));
     if (const std::string saturation = saturationText(a); !saturation.empty()) w.paragraph(cp(saturation));
     rankedTable(w, a, o, o.degrees, o.linguisticOptimal, {ui("Степень предпочтительности")}, {45, 28},
-                [&](std::size_t k, int) { return o.degrees[k]; });
+                [&](std::size_t k, int) { return o.degrees[k]; }, content.fullList);
 }
 
 void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
@@ -1089,9 +1172,10 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
     w.begin();
     writeHead(w, content);
     writeCriteria(w, *content.project);
-    writeAlternatives(w, *content.project);
+    const std::vector<int> listed = listedAlternatives(content);
+    writeAlternatives(w, *content.project, listed);
     writeChoices(w, content);
-    writePrimary(w, content);
+    writePrimary(w, content, listed);
     writeHurwicz(w, content);
     writeLinguistic(w, content);
     writeAnalysis(w, content);

@@ -36,7 +36,19 @@ struct DecisionReportContent {
     QString criteriaFile;
     QString alternativesFile;
     QDateTime when;
+    // Every alternative in the tables; without it they hold the optimal
+    // alternatives of each method run and the next best by each, and say
+    // how many are left out.
+    bool fullList = true;
 };
+
+// Up to this many alternatives the report lists them all by default.
+constexpr int kFullListUpTo = 200;
+// Without the full list: the alternatives after the optimal ones each
+// method's table keeps.
+constexpr int kNextBest = 20;
+// ... and of its optimal ones at most these (the first by rank).
+constexpr int kOptimalShown = 50;
 
 // How the charts go into the document: as drawings painted by the chart
 // module on whatever device prints the document (PDF, printer, preview),

@@ -1,5 +1,6 @@
 #include "app/decision_report_window.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+#include "app/method_runs.h"
 #include "files/report.h"
 #include "platform/boxes.h"
 #include "platform/controls.h"
@@ -96,6 +98,13 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     buttons->addWidget(SavePdfButton);
     buttons->addWidget(SaveOdtButton);
     buttons->addWidget(PrintButton);
+    FullListBox = new QCheckBox(ui("Полный список альтернатив"), this);
+    FullListBox->setObjectName(QStringLiteral("FullListBox"));
+    FullListBox->setChecked(content_.fullList);
+    FullListBox->setToolTip(ui("Без отметки таблицы альтернатив содержат оптимальные по каждому выполненному методу "
+                               "(не больше %1) и по %2 следующих за ними").arg(kOptimalShown).arg(kNextBest));
+    FullListBox->setVisible(false);
+    buttons->addWidget(FullListBox);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -134,6 +143,31 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
 }
 
 TDecisionReportWindow::~TDecisionReportWindow() = default;
+
+void TDecisionReportWindow::setProgressWindow(TCalcBox* box) {
+    progress_ = box;
+    FullListBox->setVisible(box != nullptr && content_.analysis.has_value());
+    QObject::connect(FullListBox, &QCheckBox::toggled, this, [this](bool full) { rebuild(full); });
+}
+
+void TDecisionReportWindow::rebuild(bool fullList) {
+    if (!progress_) return;
+    DecisionReportContent content = content_;
+    content.fullList = fullList;
+    std::unique_ptr<QTextDocument> document;
+    const bool completed = runWithProgress(progress_, [&](MethodHost& host) {
+        document = buildDecisionReport(content, ChartForm::Drawing, &host);
+    });
+    if (!completed) {
+        const QSignalBlocker quiet(FullListBox);
+        FullListBox->setChecked(content_.fullList);
+        return;
+    }
+    progress_->close();
+    content_ = std::move(content);
+    document_ = std::move(document);
+    Preview->updatePreview();
+}
 
 
 void TDecisionReportWindow::savePdf() {

@@ -724,3 +724,57 @@ INSTANTIATE_TEST_SUITE_P(Separators, ReportNumbers, ::testing::Values(',', '.'),
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Above 200 alternatives the report opens without the full list: its
+// tables hold the optimal alternatives of each method run and the next 20
+// by each and say how many are left out; «Полный список альтернатив» builds
+// the whole document, which the files then hold.
+TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheWholeOne) {
+    for (int k = 0; k < 250; ++k)
+        addAlternative(("Вариант " + std::to_string(k + 1)).c_str(), k % 3 == 0 ? "Белый" : "Синий",
+                       std::to_string(10 + k % 80).c_str());
+    runAllThree();
+    const QString pdf = path(QStringLiteral("Short.pdf")), odt = path(QStringLiteral("Full.odt"));
+    bool startsShort = false, fullAfter = false;
+    int pagesShort = 0, pagesFull = 0;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+        if (!window) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        startsShort = window->FullListBox->isVisible() && !window->FullListBox->isChecked();
+        pagesShort = window->document().pageCount();
+        QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
+        window->FullListBox->click();
+        fullAfter = window->FullListBox->isChecked();
+        pagesFull = window->document().pageCount();
+        QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
+        window->reject();
+    });
+    script.then(typeFileName(pdf));
+    script.then(typeFileName(odt));
+    script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_TRUE(startsShort);
+    EXPECT_TRUE(fullAfter);
+    EXPECT_GT(pagesFull, pagesShort);
+    const QString shortText = pdfText(pdf).simplified();
+    EXPECT_TRUE(shortText.contains(QStringLiteral("из 253 альтернатив"))) << shortText.left(3000).toStdString();
+    EXPECT_TRUE(shortText.contains(QStringLiteral("Полный список альтернатив")));
+    // The optimal alternative of every method is in the short tables.
+    EXPECT_TRUE(shortText.contains(QStringLiteral("Вторая")));
+    // Белый at the lowest price: last by every method, in no short table.
+    EXPECT_FALSE(shortText.contains(QStringLiteral("Вариант 241 ")));
+    const QString fullText = odtContent(odt);
+    EXPECT_FALSE(fullText.contains(QStringLiteral("Показаны")));
+    EXPECT_TRUE(fullText.contains(QStringLiteral("Вариант 241<")));
+    EXPECT_FALSE(app_->CalcBox()->isVisible());
+}
+
+}  // namespace
+}  // namespace qvtest
