@@ -287,6 +287,10 @@ namespace {
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 QString cp(const std::string& cp1251) { return toQString(cp1251); }
 
+// A block that must not end a page: it goes to the next page with the
+// block after it.
+constexpr int kKeepWithNext = QTextFormat::UserProperty + 10;
+
 constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
 constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
 constexpr int kRowsPerTable = 40;         // rows of one table of a long run
@@ -341,6 +345,7 @@ public:
         block.setTopMargin(level == 1 ? 14 : 8);
         block.setBottomMargin(4);
         block.setHeadingLevel(level);
+        block.setProperty(kKeepWithNext, true);
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         format.setFontPointSize(level == 1 ? 13 : 11);
@@ -351,6 +356,8 @@ public:
     void paragraph(const QString& text, bool strong = false) {
         QTextBlockFormat block;
         block.setBottomMargin(4);
+        // A caption in bold opens what follows it (a band of a table).
+        if (strong) block.setProperty(kKeepWithNext, true);
         startBlock(block, strong ? bold_ : plain_);
         // Only the printed form: in the file to edit the joiners would stand
         // in the way of searching.
@@ -1155,6 +1162,10 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+namespace {
+void keepHeadingsWithNext(QTextDocument& document);
+}  // namespace
+
 std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& content, ChartForm charts,
                                                    MethodHost* host) {
     auto document = std::make_unique<QTextDocument>();
@@ -1181,10 +1192,46 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
     writeAnalysis(w, content);
     writeRemarks(w, content);
     w.finish();
+    if (charts == ChartForm::Drawing) keepHeadingsWithNext(*document);
     return document;
 }
 
 namespace {
+
+// The page (0-based) on which a block's first line lies in a document laid
+// out in pages; -1 for a block without lines. A paragraph that no longer
+// fits keeps its place and moves its lines on: its first line tells.
+int pageOf(const QTextBlock& block, double pageHeight) {
+    const QTextLayout* lines = block.layout();
+    if (!lines || lines->lineCount() == 0) return -1;
+    return static_cast<int>((lines->position().y() + lines->lineAt(0).position().y()) / pageHeight);
+}
+
+// Headings (and table captions) that end a page go to the next one with
+// what follows them: each such block breaks the page before it. A few
+// passes, since a moved heading moves what comes after it.
+void keepHeadingsWithNext(QTextDocument& document) {
+    const double pageHeight = document.pageSize().height();
+    for (int pass = 0; pass < 4; ++pass) {
+        document.documentLayout()->documentSize();  // lays the document out
+        std::vector<QTextBlock> moved;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (!format.boolProperty(kKeepWithNext) || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                continue;
+            const QTextBlock next = block.next();
+            if (!next.isValid()) continue;
+            const int here = pageOf(block, pageHeight), there = pageOf(next, pageHeight);
+            if (here >= 0 && there > here) moved.push_back(block);
+        }
+        if (moved.empty()) return;
+        for (const QTextBlock& block : moved) {
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).mergeBlockFormat(format);
+        }
+    }
+}
 
 // A table that runs on from one page to the next: its header, drawn above
 // the first row of the new page.

@@ -10,7 +10,10 @@
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStyleOptionButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -774,6 +777,46 @@ TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheW
     EXPECT_FALSE(fullText.contains(QStringLiteral("Показаны")));
     EXPECT_TRUE(fullText.contains(QStringLiteral("Вариант 241<")));
     EXPECT_FALSE(app_->CalcBox()->isVisible());
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+int firstLinePage(const QTextBlock& block, double pageHeight) {
+    const QTextLayout* lines = block.layout();
+    if (!lines || lines->lineCount() == 0) return -1;
+    return static_cast<int>((lines->position().y() + lines->lineAt(0).position().y()) / pageHeight);
+}
+
+// Over projects whose sections fall anywhere on the pages, no heading is
+// the last thing on its page: it stands on the page of what follows it.
+TEST(DecisionReportPages, AHeadingNeverEndsAPage) {
+    int headings = 0;
+    for (int alternatives = 20; alternatives <= 56; alternatives += 4) {
+        qv::Project project;
+        bench::generate(project, alternatives);
+        qv::AnalysisSettings settings;
+        settings.coefficient = 0.3;
+        settings.useImportance = true;
+        qv::SilentHost host;
+        qv::DecisionReportContent content;
+        content.project = &project;
+        content.run = {true, true, true};
+        content.analysis = qv::analyseDecision(project, settings, {}, host);
+        const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+        document->documentLayout()->documentSize();
+        const double pageHeight = document->pageSize().height();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() == 0 || !block.next().isValid()) continue;
+            ++headings;
+            EXPECT_EQ(firstLinePage(block, pageHeight), firstLinePage(block.next(), pageHeight))
+                << alternatives << " alternatives: «" << block.text().toStdString() << "»";
+        }
+    }
+    EXPECT_GT(headings, 100);
 }
 
 }  // namespace
