@@ -1292,7 +1292,7 @@ void drawPageNumber(QPainter& painter, const QTextDocument& document, int k, int
 }  // namespace
 
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
-                         const std::function<void(int done, int total)>& pageDone) {
+                         const std::function<bool(int done, int total)>& pageDone) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
     const QSizeF page = document.pageSize();
@@ -1314,13 +1314,16 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
             tables->drawHeader(painter, *c.table, c.headerTopLeft);
         drawPageNumber(painter, document, k, pages);
         painter.restore();
-        if (pageDone) pageDone(k + 1, pages);
+        if (pageDone && !pageDone(k + 1, pages)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
-                      const std::function<void(int done, int total)>& pageDone) {
+                      const std::function<bool(int done, int total)>& pageDone) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

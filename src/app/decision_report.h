@@ -65,15 +65,16 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
 constexpr int kReportResolution = 96;
 
 // Draws every page of the document onto `device` as the document lays it
-// out; `pageDone(done, total)` runs after each page. False when the device
-// cannot be painted on.
+// out; `pageDone(done, total)` runs after each page and returns whether to
+// go on. False when the device cannot be painted on or `pageDone` stopped.
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
-                         const std::function<void(int done, int total)>& pageDone = {});
+                         const std::function<bool(int done, int total)>& pageDone = {});
 
 // The document written to `path` (replaced atomically, as a list file);
 // false when it cannot be written.
+// Stopped by `pageDone`, it writes nothing.
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
-                      const std::function<void(int done, int total)>& pageDone = {});
+                      const std::function<bool(int done, int total)>& pageDone = {});
 bool writeDecisionOdt(const QTextDocument& document, const QString& path);
 
 }  // namespace qv

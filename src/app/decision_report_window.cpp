@@ -41,8 +41,10 @@ namespace {
 // longer than a moment.
 class PageProgress {
 public:
-    explicit PageProgress(QWidget* parent, const QString& label = QString::fromUtf8("Запись страниц отчёта…"))
-        : dialog_(label, QString(), 0, 1, parent) {
+    // `cancellable`: with "Отмена", which stops at the next page.
+    explicit PageProgress(QWidget* parent, const QString& label = QString::fromUtf8("Запись страниц отчёта…"),
+                          bool cancellable = true)
+        : dialog_(label, cancellable ? QString::fromUtf8("Отмена") : QString(), 0, 1, parent) {
         dialog_.setObjectName(QStringLiteral("ReportProgress"));
         dialog_.setWindowTitle(QString::fromUtf8("Отчёт о решении"));
         dialog_.setWindowModality(Qt::WindowModal);
@@ -50,12 +52,14 @@ public:
         dialog_.setAutoClose(false);
         dialog_.setValue(0);
     }
-    std::function<void(int, int)> step() {
+    std::function<bool(int, int)> step() {
         return [this](int done, int total) {
             dialog_.setMaximum(total);
             dialog_.setValue(done);
+            return !dialog_.wasCanceled();
         };
     }
+    bool cancelled() const { return dialog_.wasCanceled(); }
 
 private:
     QProgressDialog dialog_;
@@ -86,7 +90,8 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
                      [this](QPrinter* printer) {
                          // A long document takes its time to draw: the pages
                          // are counted for the user rather than a still window.
-                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"));
+                         // The preview shows every page: its drawing has no Отмена.
+                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"), false);
                          printDecisionReport(*document_, *printer, progress.step());
                      });
 
@@ -172,7 +177,9 @@ void TDecisionReportWindow::rebuild(bool fullList) {
 
 void TDecisionReportWindow::savePdf() {
     PageProgress progress(this);
-    if (!writeDecisionPdf(*document_, PdfDialog->FileName(), progress.step())) showMessage(reportWriteErrorText());
+    // "Отмена" writes nothing and says nothing.
+    if (!writeDecisionPdf(*document_, PdfDialog->FileName(), progress.step()) && !progress.cancelled())
+        showMessage(reportWriteErrorText());
 }
 
 // An OpenDocument file keeps no drawings: its charts go in as pictures.

@@ -821,3 +821,31 @@ TEST(DecisionReportPages, AHeadingNeverEndsAPage) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// "Отмена" while the pages are written: the writing stops at the next page
+// and no file is left (an older one stays as it was).
+TEST(DecisionReportPages, WritingStoppedAfterAPageLeavesNoFile) {
+    qv::Project project;
+    bench::generate(project, 120);
+    qv::DecisionReportContent content;
+    content.project = &project;
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    ASSERT_GT(document->pageCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Stopped.pdf"));
+    int drawn = 0;
+    EXPECT_FALSE(qv::writeDecisionPdf(*document, pdf, [&](int done, int) {
+        drawn = done;
+        return done < 2;
+    }));
+    EXPECT_EQ(drawn, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(qv::writeDecisionPdf(*document, pdf, [](int, int) { return true; }));
+    EXPECT_EQ(pdfPages(pdf), document->pageCount());
+}
+
+}  // namespace
+}  // namespace qvtest
