@@ -35,9 +35,24 @@ void widen(double& lo, double& hi, double value) {
     hi = std::max(hi, value);
 }
 
-// Room above the highest value, so that a line at the maximum does not lie
-// on the plot's frame.
+// Room above the highest value and below the lowest, so that a line at
+// the maximum or at the minimum (an alternative at 0) does not lie on the
+// plot's frame.
 double withHeadroom(double lo, double hi) { return hi + (hi - lo) * 0.05; }
+double withFootroom(double lo, double hi) { return lo - (hi - lo) * 0.05; }
+
+// A value axis fitted to the data's range [lo, hi] with room at both
+// ends; its title says so where it does not start at zero.
+ChartAxis fittedAxis(const QString& title, double lo, double hi) {
+    if (!(hi > lo)) {
+        const double room = std::max(std::fabs(lo) * 0.01, 0.01);
+        lo -= room;
+        hi += room;
+    }
+    ChartAxis axis{title, withFootroom(lo, hi), withHeadroom(lo, hi), {}};
+    if (lo > 0.0) axis.title += ui(" (шкала не от 0)");
+    return axis;
+}
 
 bool contains(const std::vector<int>& sorted, int value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
@@ -152,7 +167,7 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     }
     if (hi <= lo) hi = lo + 1.0;
     c.x = {ui("Коэффициент Гурвица"), 0.0, 1.0, {}};
-    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
+    c.y = {ui("Оценка"), withFootroom(lo, hi), withHeadroom(lo, hi), {}};
 
     const std::vector<int> lit = highlightedLines(analysis, coefficient, selectedOrdinals);
     const std::vector<SeriesStyle> styles = seriesStyles(lines.size(), lit);
@@ -247,10 +262,10 @@ Chart whatIfChart(const DecisionAnalysis& analysis, int criterion, const std::ve
     const std::string name = criterionText(analysis, criterion + 1);
     c.title = ui("Оценки альтернатив при другой важности критерия ") + toQString(name);
     c.x = {ui("Важность критерия ") + toQString(name), 0.0, 100.0, {}};
-    double lo = 0.0, hi = 0.0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const double v : sweep) widen(lo, hi, v);
-    if (hi <= lo) hi = lo + 1.0;
-    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
+    if (!(lo <= hi)) lo = 0.0, hi = 1.0;
+    c.y = fittedAxis(ui("Оценка"), lo, hi);
     if (sweep.size() != n * kImportanceSteps || criterion < 0 || criterion >= analysis.whatIf.criteria()) return c;
 
     // The alternatives optimal with the importances as they are stand out.
@@ -302,7 +317,7 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
     c.x.title = ui("Критерии");
     double lo = 0.0, hi = 1.0;
     for (const double v : p.values) widen(lo, hi, v);
-    c.y = {ui("Предпочтение"), lo, withHeadroom(lo, hi), {}};
+    c.y = {ui("Предпочтение"), withFootroom(lo, hi), withHeadroom(lo, hi), {}};
 
     // A method that names every considered alternative picks none out.
     const ConversionOutcome& o = analysis.current();
@@ -371,12 +386,12 @@ Chart degreeChart(const DecisionAnalysis& analysis) {
         if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
         return x > y;
     });
-    double lo = 0.0, hi = 0.0;
+    // Fitted to the degrees, so that 0,949 and 0,944 look apart.
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const double v : o.degrees) widen(lo, hi, v);
-    if (hi <= lo) hi = lo + 1.0;
-    hi += (hi - lo) * 0.05;  // room above the highest bar
+    if (!(lo <= hi)) lo = 0.0, hi = 1.0;
     c.x.title = ui("Альтернатива (№)");
-    c.y = {ui("Степень предпочтительности"), lo, hi, {}};
+    c.y = fittedAxis(ui("Степень предпочтительности"), lo, hi);
     for (const std::size_t k : order) {
         const int ordinal = o.considered[k];
         c.x.categories << QString::number(ordinal);

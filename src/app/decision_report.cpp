@@ -60,10 +60,14 @@ public:
     static constexpr int kType = QTextFormat::UserObject + 19;
     static constexpr int kIndex = QTextFormat::UserProperty + 1;
 
-    explicit ReportChartObject(std::vector<Chart> charts, QObject* parent)
-        : QObject(parent), charts_(std::move(charts)) {}
+    ReportChartObject(std::vector<Chart> charts, std::vector<QSizeF> sizes, QObject* parent)
+        : QObject(parent), charts_(std::move(charts)), sizes_(std::move(sizes)) {}
 
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size(); }
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        const int index = format.intProperty(kIndex);
+        if (index < 0 || static_cast<std::size_t>(index) >= sizes_.size()) return size();
+        return sizes_[static_cast<std::size_t>(index)];
+    }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
         const int index = format.intProperty(kIndex);
         if (index < 0 || static_cast<std::size_t>(index) >= charts_.size()) return;
@@ -77,6 +81,7 @@ public:
 
 private:
     std::vector<Chart> charts_;
+    std::vector<QSizeF> sizes_;
 };
 
 // The tables of a printed document, drawn row by row: every row is one
@@ -521,7 +526,7 @@ public:
 
     static double textWidth() { return kA4Pixels.width() - 2 * kPageMarginPixels - 1.0; }
 
-    void chart(const Chart& chart) {
+    void chart(const Chart& chart, QSizeF size = ReportChartObject::size()) {
         QTextBlockFormat block;
         block.setAlignment(Qt::AlignHCenter);
         block.setTopMargin(4);
@@ -529,12 +534,12 @@ public:
         // A chart is never split over two pages.
         block.setNonBreakableLines(true);
         startBlock(block, plain_);
-        const QSizeF size = ReportChartObject::size();
         if (charts_ == ChartForm::Drawing) {
             QTextCharFormat object;
             object.setObjectType(ReportChartObject::kType);
             object.setProperty(ReportChartObject::kIndex, static_cast<int>(drawn_.size()));
             drawn_.push_back(chart);
+            drawnSizes_.push_back(size);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
         } else {
             // Twice the size on the page, so that the picture stays sharp in print.
@@ -555,7 +560,8 @@ public:
         cursor_.endEditBlock();
         if (charts_ == ChartForm::Drawing) {
             document_.documentLayout()->registerHandler(ReportChartObject::kType,
-                                                        new ReportChartObject(std::move(drawn_), &document_));
+                                                        new ReportChartObject(std::move(drawn_), std::move(drawnSizes_),
+                                                                              &document_));
             document_.documentLayout()->registerHandler(ReportTableObject::kType, tables_);
             // The new layout has placed its first lines already, the charts
             // without their size: it lays everything out again.
@@ -599,6 +605,7 @@ private:
     MethodHost* host_;
     QTextCharFormat plain_, bold_, header_;
     std::vector<Chart> drawn_;
+    std::vector<QSizeF> drawnSizes_;
     ReportTableObject* tables_ = nullptr;  // print: the tables drawn row by row
     QImage measure_;
     QFont boldFont_, headerFont_;
@@ -1138,7 +1145,11 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                     return s.smallestChange ? QString::number(*s.smallestChange) : ui("нет");
                 },
                 [&](int r) { return st.critical && *st.critical == r; });
-        w.chart(stabilityChart(a));
+        // A row per criterion, each high enough for its name: the chart
+        // grows with the criteria, up to most of a page.
+        const double height = std::clamp(90.0 + 18.0 * static_cast<double>(st.criteria.size()),
+                                         ReportChartObject::size().height(), 860.0);
+        w.chart(stabilityChart(a), QSizeF(ReportChartObject::size().width(), height));
     }
 
     w.heading(ui("Профили альтернатив"), 2);

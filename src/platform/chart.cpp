@@ -173,6 +173,40 @@ int labelEvery(double slot, double size, qsizetype count) {
     return static_cast<int>(std::clamp(every, 1.0, static_cast<double>(std::max<qsizetype>(count, 1))));
 }
 
+QFont titleFont() {
+    QFont bold = chartFont();
+    bold.setBold(true);
+    return bold;
+}
+
+// The title in lines of whole words that fit `width`, at most three; a
+// word wider than the line, or a fourth line, is shortened with "…" (the
+// tool tip has the whole title).
+QStringList titleLines(const QString& title, double width) {
+    const QFontMetricsF fm(titleFont());
+    constexpr int kMostLines = 3;
+    QStringList lines;
+    QString current;
+    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        const QString tried = current.isEmpty() ? words[k] : current + QLatin1Char(' ') + words[k];
+        if (current.isEmpty() || fm.horizontalAdvance(tried) <= width) {
+            current = tried;
+            continue;
+        }
+        lines << current;
+        current = words[k];
+        if (lines.size() == kMostLines - 1) {
+            // The rest on the last line, shortened if it must be.
+            for (qsizetype j = k + 1; j < words.size(); ++j) current += QLatin1Char(' ') + words[j];
+            break;
+        }
+    }
+    if (!current.isEmpty()) lines << current;
+    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
+    return lines;
+}
+
 Layout computeLayout(const Chart& chart, const QRectF& area) {
     const QFontMetricsF fm(chartFont());
     const double line = fm.height();
@@ -180,8 +214,10 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
     l.area = area;
     QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (!chart.title.isEmpty()) {
-        l.titleBox = QRectF(inner.left(), inner.top(), inner.width(), line + kGap);
-        inner.setTop(inner.top() + line + 2 * kGap);
+        const double lines = static_cast<double>(titleLines(chart.title, inner.width()).size());
+        const double height = lines * QFontMetricsF(titleFont()).height();
+        l.titleBox = QRectF(inner.left(), inner.top(), inner.width(), height + kGap);
+        inner.setTop(inner.top() + height + 2 * kGap);
     }
     if (!chart.legend.empty()) {
         QStringList texts;
@@ -626,12 +662,9 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     painter.drawRect(l.plot);
 
     if (!chart.title.isEmpty()) {
-        QFont bold = chartFont();
-        bold.setBold(true);
-        painter.setFont(bold);
-        const QFontMetricsF fm(bold);
+        painter.setFont(titleFont());
         painter.drawText(l.titleBox, Qt::AlignHCenter | Qt::AlignVCenter,
-                         fm.elidedText(chart.title, Qt::ElideRight, l.titleBox.width()));
+                         titleLines(chart.title, l.titleBox.width()).join(QLatin1Char('\n')));
         painter.setFont(chartFont());
     }
     drawLegend(painter, chart, l);

@@ -24,6 +24,7 @@
 
 #include "../../bench/generated_project.h"
 #include "analysis/decision_outcome.h"
+#include "app/analysis_charts.h"
 #include "app/analysis_texts.h"
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
@@ -845,6 +846,56 @@ TEST(DecisionReportPages, WritingStoppedAfterAPageLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(qv::writeDecisionPdf(*document, pdf, [](int, int) { return true; }));
     EXPECT_EQ(pdfPages(pdf), document->pageCount());
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The charts of a printed report: a long title whole on its lines, a row
+// and a name for every one of 40 criteria in the importance chart, axes of
+// degrees and estimates fitted to their values with room at both ends and
+// marked where they do not start at zero.
+TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
+    qv::Project project;
+    bench::generate(project, 300);
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = {true, true, true};
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("charts.pdf"));
+    ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    const QString text = pdfText(pdf).simplified();
+
+    const qv::DecisionAnalysis& d = *content.analysis;
+    // Every alternative has the degree 1 here: the profile chart's title
+    // says so at length, and every word of it is printed.
+    const qv::Chart profile = qv::profileChart(d, {});
+    ASSERT_GT(profile.title.size(), 90);
+    for (const QString& word : profile.title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    ASSERT_TRUE(d.importance);
+    for (int k = 1; k <= 40; ++k)
+        EXPECT_TRUE(text.contains(QStringLiteral("%1. Критерий %1").arg(k))) << k;
+
+    const qv::Chart degrees = qv::degreeChart(d);
+    const auto [lowest, highest] = std::minmax_element(d.current().degrees.begin(), d.current().degrees.end());
+    EXPECT_LT(degrees.y.min, *lowest);
+    EXPECT_GT(degrees.y.max, *highest);
+    EXPECT_EQ(degrees.y.title.contains(QStringLiteral("не от 0")), degrees.y.min > 0.0);
+    EXPECT_GT(degrees.y.min, 0.5 * *lowest) << "the axis of degrees does not run down to 0";
+
+    const qv::Chart coefficient = qv::coefficientChart(d);
+    double low = 1.0;
+    for (const qv::HurwiczRange& r : d.coefficient.lines) low = std::min(low, r.minimum);
+    EXPECT_LT(coefficient.y.min, low) << "a line at its lowest lies above the frame";
 }
 
 }  // namespace
