@@ -542,8 +542,22 @@ public:
             drawnSizes_.push_back(size);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
         } else {
-            // Twice the size on the page, so that the picture stays sharp in print.
-            const QImage image = renderChart(chart, (size * 2).toSize());
+            // Drawn at the size it has on the page, its texts at the size they
+            // have there, in three times the pixels (288 dots to the inch), so
+            // that the picture prints sharp and its texts read as the body's.
+            constexpr int kPixelsPerDot = 3;
+            QImage image((size * kPixelsPerDot).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(kPixelsPerDot);
+            // Fonts in points map to the document's 96 dots to the inch (the
+            // pixel ratio multiplies them).
+            const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                paint(painter, QRectF(QPointF(0, 0), size), chart);
+            }
             const QString name = QStringLiteral("chart%1.png").arg(++pictures_);
             document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
             QTextImageFormat picture;

@@ -184,7 +184,17 @@ void TDecisionReportWindow::savePdf() {
 
 // An OpenDocument file keeps no drawings: its charts go in as pictures.
 void TDecisionReportWindow::saveOdt() {
-    const std::unique_ptr<QTextDocument> withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    // Built with the progress window and its Отмена, as the report itself.
+    std::unique_ptr<QTextDocument> withPictures;
+    if (progress_) {
+        if (!runWithProgress(progress_, [&](MethodHost& host) {
+                withPictures = buildDecisionReport(content_, ChartForm::Picture, &host);
+            }))
+            return;  // "Отмена": nothing written
+        progress_->close();
+    } else {
+        withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    }
     if (!writeDecisionOdt(*withPictures, OdtDialog->FileName())) showMessage(reportWriteErrorText());
 }
 

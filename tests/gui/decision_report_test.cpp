@@ -3,6 +3,7 @@
 // document saved as PDF and OpenDocument and read back; the text report in
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
+#include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
@@ -896,6 +897,55 @@ TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
     double low = 1.0;
     for (const qv::HurwiczRange& r : d.coefficient.lines) low = std::min(low, r.minimum);
     EXPECT_LT(coefficient.y.min, low) << "a line at its lowest lies above the frame";
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The OpenDocument file's charts are pictures at print resolution whose
+// texts have the size they have in the PDF (not a third of it).
+TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
+    qv::Project project;
+    bench::generate(project, 30);
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = {true, true, true};
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("charts.odt"));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), odt});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    QString picture;
+    const QString entries = QString::fromUtf8(list.readAllStandardOutput());
+    for (const QString& entry : entries.split(QLatin1Char('\n')))
+        if (entry.startsWith(QStringLiteral("Pictures/")) && picture.isEmpty()) picture = entry.trimmed();
+    ASSERT_FALSE(picture.isEmpty()) << entries.toStdString();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, picture});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QImage image = QImage::fromData(unzip.readAllStandardOutput());
+    ASSERT_FALSE(image.isNull());
+    // 600 x 360 on the page (96 to the inch): three times the pixels.
+    EXPECT_GE(image.width(), 1800);
+    // The title's first line: the first band of rows with dark pixels.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height() / 4 && (top < 0 || bottom < 0); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && top < 0) top = y;
+        if (!ink && top >= 0) bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    // A 9-point line is 12 dots at 96 to the inch: about 27 pixels of ink at three times.
+    EXPECT_GE(bottom - top, 18) << "the chart's texts are too small in the picture";
 }
 
 }  // namespace
