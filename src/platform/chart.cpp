@@ -179,15 +179,14 @@ QFont titleFont() {
     return bold;
 }
 
-// The title in lines of whole words that fit `width`, at most three; a
-// word wider than the line, or a fourth line, is shortened with "…" (the
-// tool tip has the whole title).
-QStringList titleLines(const QString& title, double width) {
-    const QFontMetricsF fm(titleFont());
-    constexpr int kMostLines = 3;
+// A text in lines of whole words that fit `width`, at most `most`; a word
+// wider than the line, or what the last line cannot hold, is shortened with
+// "…" (the tool tip has the whole text).
+QStringList wrappedLines(const QString& text, double width, const QFontMetricsF& fm, int most) {
+    const int kMostLines = std::max(most, 1);
     QStringList lines;
     QString current;
-    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (qsizetype k = 0; k < words.size(); ++k) {
         const QString tried = current.isEmpty() ? words[k] : current + QLatin1Char(' ') + words[k];
         if (current.isEmpty() || fm.horizontalAdvance(tried) <= width) {
@@ -205,6 +204,16 @@ QStringList titleLines(const QString& title, double width) {
     if (!current.isEmpty()) lines << current;
     for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
     return lines;
+}
+
+// The title: up to three lines.
+QStringList titleLines(const QString& title, double width) {
+    return wrappedLines(title, width, QFontMetricsF(titleFont()), 3);
+}
+
+// A legend entry: up to two lines beside its swatch.
+QStringList legendLines(const QString& text, double width) {
+    return wrappedLines(text, width, QFontMetricsF(chartFont()), 2);
 }
 
 Layout computeLayout(const Chart& chart, const QRectF& area) {
@@ -569,17 +578,34 @@ void drawLegend(QPainter& painter, const Chart& chart, const Layout& l) {
     const QFontMetricsF fm(painter.font());
     const double line = fm.height() + 2;
     double y = l.plot.top();
+    const double textWidth = l.legendBox.width() - kSwatch - kGap;
     for (const ChartLegendEntry& e : chart.legend) {
-        if (y + line > l.legendBox.bottom()) break;
+        // A long entry takes a second line rather than being cut.
+        const QStringList lines = legendLines(e.text, textWidth);
+        const double height = fm.height() * static_cast<double>(lines.size()) + 2;
+        if (y + height > l.legendBox.bottom()) break;
         const double mid = y + line / 2;
         painter.setPen(seriesPen(e.colour, e.emphasis == Emphasis::Faint ? Emphasis::Normal : e.emphasis));
         painter.drawLine(QPointF(l.legendBox.left(), mid), QPointF(l.legendBox.left() + kSwatch, mid));
         painter.setPen(QColor(40, 40, 40));
-        const QRectF textBox(l.legendBox.left() + kSwatch + kGap, y, l.legendBox.width() - kSwatch - kGap, line);
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(e.text, Qt::ElideRight, textBox.width()));
-        y += line;
+        const QRectF textBox(l.legendBox.left() + kSwatch + kGap, y, textWidth, height);
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+        y += height;
     }
+}
+
+// The legend entry at height `y` (as drawLegend places them), or -1.
+qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
+    const QFontMetricsF fm(chartFont());
+    const double textWidth = l.legendBox.width() - kSwatch - kGap;
+    double top = l.plot.top();
+    for (qsizetype k = 0; k < static_cast<qsizetype>(chart.legend.size()); ++k) {
+        const double height =
+            fm.height() * static_cast<double>(legendLines(chart.legend[static_cast<std::size_t>(k)].text, textWidth).size()) + 2;
+        if (y >= top && y < top + height) return k;
+        top += height;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -593,8 +619,8 @@ QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) 
     const double line = fm.height();
     if (l.titleBox.contains(at)) return chart.title;
     if (!chart.legend.empty() && at.x() >= l.legendBox.left() && at.x() <= l.legendBox.right() && at.y() >= l.plot.top()) {
-        const auto row = static_cast<std::size_t>((at.y() - l.plot.top()) / (line + 2));
-        if (row < chart.legend.size()) return chart.legend[row].text;
+        const qsizetype row = legendEntryAt(chart, l, at.y());
+        if (row >= 0) return chart.legend[static_cast<std::size_t>(row)].text;
         return {};
     }
     // Below the plot: the x labels, then the x axis title.

@@ -5,6 +5,8 @@
 #include <QPrintPreviewWidget>
 #include <QImage>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -32,6 +34,7 @@
 #include "colour_price_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
+#include "platform/chart.h"
 #include "platform/controls.h"
 
 namespace qvtest {
@@ -946,6 +949,37 @@ TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
     ASSERT_GE(top, 0);
     // A 9-point line is 12 dots at 96 to the inch: about 27 pixels of ink at three times.
     EXPECT_GE(bottom - top, 18) << "the chart's texts are too small in the picture";
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// A legend entry too long for its column goes on a second line in print,
+// where no tool tip can show it: every word of it is on the page.
+TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
+    qv::Chart chart;
+    chart.title = QStringLiteral("Профили");
+    chart.x = {QStringLiteral("x"), 0.0, 1.0, {}};
+    chart.y = {QStringLiteral("y"), 0.0, 1.0, {}};
+    chart.lines.push_back({{{0.0, 0.2}, {1.0, 0.8}}, qv::ChartBlue, qv::Emphasis::Bold});
+    const QString entry = QStringLiteral("№ 1234 Многоквартирный дом у реки (оптимальна по Гурвицу)");
+    chart.legend.push_back({entry, qv::ChartBlue, qv::Emphasis::Bold});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("legend.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(qv::kReportResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        qv::paint(painter, QRectF(0, 0, 600, 360), chart);
+    }
+    const QString text = pdfText(pdf).simplified();
+    for (const QString& word : entry.split(QLatin1Char(' ')))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
 }
 
 }  // namespace
