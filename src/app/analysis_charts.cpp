@@ -241,6 +241,8 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
     if (!analysis.importance) return c;
     const auto& criteria = analysis.importance->criteria;
     const std::optional<int> critical = analysis.importance->critical;
+    // Every criterion of the smallest change is critical (ascending).
+    const std::vector<int> allCritical = criticalCriteria(analysis);
     for (const std::size_t k : stabilityOrder(analysis)) {
         c.y.categories << criterionCategory(analysis, k, 22);
         ChartIntervalRow row;
@@ -248,11 +250,13 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
         // optimum; other runs further off that keep it too, beside it.
         for (const auto& [first, last] : criteria[k].sameRuns) row.runs.emplace_back(first, last);
         row.current = criteria[k].importance;
-        row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;
+        row.colour = contains(allCritical, static_cast<int>(k)) ? ChartRed : ChartBlue;
         c.rows.push_back(std::move(row));
     }
     c.legend.push_back({ui("Тот же оптимум"), ChartBlue, Emphasis::Normal});
-    if (critical) c.legend.push_back({ui("Критический критерий"), ChartRed, Emphasis::Normal});
+    if (critical)
+        c.legend.push_back({allCritical.size() > 1 ? ui("Критические критерии") : ui("Критический критерий"), ChartRed,
+                            Emphasis::Normal});
     return c;
 }
 

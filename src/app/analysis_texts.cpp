@@ -51,12 +51,17 @@ std::string countText(long long count, const char* oneUtf8, const char* fewUtf8,
 
 std::string alternativesCount(long long count) { return countText(count, "альтернатива", "альтернативы", "альтернатив"); }
 
+std::string ofAlternatives(long long count) { return countText(count, "альтернативы", "альтернатив", "альтернатив"); }
+
 std::string rowRangeText(const CoefficientRow& row) {
     const std::vector<double> both{row.lower, row.upper};
     const std::string lower = readable(row.lower, both), upper = readable(row.upper, both);
     if (row.tie) return lower;
-    return (row.lowerOpen ? "больше "_cp + lower + " и "_cp : "от "_cp + lower + " "_cp) +
-           (row.upperOpen ? "меньше "_cp : "до "_cp) + upper;
+    std::string text = "от "_cp + lower + " до "_cp + upper;
+    if (row.lowerOpen && row.upperOpen) text += " (не включая "_cp + lower + " и "_cp + upper + ")";
+    else if (row.lowerOpen) text += " (не включая "_cp + lower + ")";
+    else if (row.upperOpen) text += " (не включая "_cp + upper + ")";
+    return text;
 }
 
 std::string rowNoteText(const DecisionAnalysis& analysis, const CoefficientRow& row) {
@@ -382,16 +387,24 @@ std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient,
     return text;
 }
 
+std::vector<int> criticalCriteria(const DecisionAnalysis& analysis) {
+    std::vector<int> critical;
+    if (!analysis.importance) return critical;
+    const ImportanceStability& stability = *analysis.importance;
+    if (!stability.critical || static_cast<std::size_t>(*stability.critical) >= stability.criteria.size()) return critical;
+    const std::optional<int> smallest = stability.criteria[static_cast<std::size_t>(*stability.critical)].smallestChange;
+    for (std::size_t c = 0; c < stability.criteria.size(); ++c)
+        if (stability.criteria[c].smallestChange == smallest) critical.push_back(static_cast<int>(c));
+    return critical;
+}
+
 std::string criticalCriterionText(const DecisionAnalysis& analysis) {
     if (!analysis.importance) return {};
     const ImportanceStability& stability = *analysis.importance;
     if (!stability.critical || static_cast<std::size_t>(*stability.critical) >= stability.criteria.size())
         return "Критический критерий: нет — ни одна важность от 0 до 100 не меняет оптимальный набор."_cp;
     const int smallest = stability.criteria[static_cast<std::size_t>(*stability.critical)].smallestChange.value_or(0);
-    // Every criterion whose smallest change is as small is as critical.
-    std::vector<int> critical;
-    for (std::size_t c = 0; c < stability.criteria.size(); ++c)
-        if (stability.criteria[c].smallestChange == smallest) critical.push_back(static_cast<int>(c));
+    const std::vector<int> critical = criticalCriteria(analysis);
     if (critical.size() == 1)
         return "Критический критерий: "_cp + criterionText(analysis, critical.front() + 1) +
                " — изменение его важности на "_cp + intToStr(smallest) + " меняет оптимальный набор."_cp;

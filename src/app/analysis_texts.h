@@ -28,9 +28,11 @@ std::string readable(double value, const std::vector<double>& compared = {}, int
 // альтернативы", "5 альтернатив" (one, few, many).
 std::string countText(long long count, const char* oneUtf8, const char* fewUtf8, const char* manyUtf8);
 std::string alternativesCount(long long count);
+// After "из": "из 1 альтернативы", "из 3 альтернатив" (the genitive).
+std::string ofAlternatives(long long count);
 
-// A row of the folded coefficient table: "от 0 до 0,597", "больше 0,597 и
-// до 1", or the one value of a tie point.
+// A row of the folded coefficient table: "от 0 до 0,597", "от 0,597 до 1
+// (не включая 0,597)", or the one value of a tie point.
 std::string rowRangeText(const CoefficientRow& row);
 // The notes of a row: the tie, the bounds it leaves out, the alternatives
 // rounding adds, the flicker.
@@ -89,6 +91,10 @@ std::string nothingConsideredText(const DecisionAnalysis& analysis);
 std::string standingText(const DecisionAnalysis& analysis);
 // The same at another coefficient, where `standing` stands (standingAt).
 std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient, const CoefficientStanding& standing);
+
+// Every criterion (0-based) whose smallest change of importance is the
+// smallest of all: each is as critical as the first.
+std::vector<int> criticalCriteria(const DecisionAnalysis& analysis);
 
 // The critical criterion in one sentence.
 std::string criticalCriterionText(const DecisionAnalysis& analysis);

@@ -373,8 +373,10 @@ public:
     // "П/100" and "(Макс - Мин)" stay on one line, "П - Мин" too.
     static QString unbroken(QString text) {
         text.replace(QStringLiteral("/"), QStringLiteral("/\u2060"));
-        text.replace(QStringLiteral("П - Мин"), QStringLiteral("П\u00A0-\u00A0Мин"));
-        text.replace(QStringLiteral("Макс - Мин"), QStringLiteral("Макс\u00A0-\u00A0Мин"));
+        // A line may end after a hyphen even before a no-break space: word
+        // joiners hold it on both sides.
+        text.replace(QStringLiteral("П - Мин"), QStringLiteral("П\u00A0\u2060-\u2060\u00A0Мин"));
+        text.replace(QStringLiteral("Макс - Мин"), QStringLiteral("Макс\u00A0\u2060-\u2060\u00A0Мин"));
         return text;
     }
 
@@ -717,7 +719,7 @@ QString outcomeText(const DecisionReportContent& content) {
         const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Primary)];
         text += "Первичный анализ относит к множеству Парето (у альтернативы хотя бы одно предпочтение равно 1) "_cp +
                 intToStr(static_cast<long long>(now.pareto.size())) + " из "_cp +
-                alternativesCount(static_cast<long long>(analysis.summary.size())) + "; "_cp +
+                ofAlternatives(static_cast<long long>(analysis.summary.size())) + "; "_cp +
                 (named.empty() ? "альтернативы, оптимальной по всем критериям, нет. "_cp
                                : "оптимальна по всем критериям альтернатива "_cp + alternativesText(analysis, named) + ". ");
     }
@@ -896,7 +898,7 @@ std::vector<int> listedAlternatives(const DecisionReportContent& content) {
 void leftOutNote(ReportWriter& w, std::size_t shown, std::size_t all) {
     if (shown >= all) return;
     w.paragraph(cp("Показаны "_cp + intToStr(static_cast<long long>(shown)) + " из "_cp +
-                   alternativesCount(static_cast<long long>(all)) +
+                   ofAlternatives(static_cast<long long>(all)) +
                    ": оптимальные по каждому выполненному методу (не больше "_cp + intToStr(kOptimalShown) +
                    " по каждому) и по "_cp + intToStr(kNextBest) +
                    " следующих за ними; остальные "_cp + intToStr(static_cast<long long>(all - shown)) +
@@ -1149,6 +1151,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
         w.heading(ui("Важность критериев"), 2);
         w.paragraph(cp(criticalCriterionText(a)));
         const ImportanceStability& st = *a.importance;
+        const std::vector<int> critical = criticalCriteria(a);
         w.table({ui("Критерий"), ui("Важность"), ui("Важности с тем же оптимумом"), ui("Наименьшее изменение")},
                 {30, 13, 37, 20}, static_cast<int>(st.criteria.size()),
                 [&](int r, int c) -> QString {
@@ -1158,7 +1161,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                     if (c == 2) return cp(runsText(s.sameRuns));
                     return s.smallestChange ? QString::number(*s.smallestChange) : ui("нет");
                 },
-                [&](int r) { return st.critical && *st.critical == r; });
+                [&](int r) { return std::binary_search(critical.begin(), critical.end(), r); });
         // A row per criterion, each high enough for its name: the chart
         // grows with the criteria, up to most of a page.
         const double height = std::clamp(90.0 + 18.0 * static_cast<double>(st.criteria.size()),

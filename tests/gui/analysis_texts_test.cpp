@@ -137,6 +137,42 @@ TEST(AnalysisRemarkTexts, NameTheImportanceChangeThatMakesAnAlternativeOptimal) 
               "Альтернатива № 2 «Вторая» уже оптимальна.");
 }
 
+// Two criteria share the smallest change of importance that alters the
+// optimum: both are named critical, and the chart marks both.
+TEST(AnalysisRemarkTexts, EveryCriterionOfTheSmallestChangeIsCritical) {
+    qv::Project p;
+    for (int c = 1; c <= 3; ++c)
+        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(c), "50"), "x"));
+    const int raw[3][3] = {{0, 50, 10}, {60, 80, 20}, {0, 0, 100}};
+    for (int k = 0; k < 3; ++k) {
+        qv::Node* a = p.alternatives.addRoot(cp("А") + std::to_string(k + 1));
+        for (int c = 0; c < 3; ++c)
+            p.alternatives.addChild(a, qv::withValue(qv::newValueNode(p.criteria.root(static_cast<std::size_t>(c))->text()),
+                                                     qv::intToStr(raw[k][c])));
+    }
+    qv::AnalysisSettings settings;
+    settings.conversion = qv::Conversion::ByHundred;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    const qv::DecisionAnalysis d = qv::analyseDecision(p, settings, {}, host);
+    ASSERT_TRUE(d.importance && d.importance->critical);
+    const std::optional<int> smallest = d.importance->criteria[static_cast<std::size_t>(*d.importance->critical)].smallestChange;
+    std::vector<int> sharing;
+    for (std::size_t c = 0; c < d.importance->criteria.size(); ++c)
+        if (d.importance->criteria[c].smallestChange == smallest) sharing.push_back(static_cast<int>(c));
+    ASSERT_GE(sharing.size(), 2u);
+    const std::string text = utf8(qv::criticalCriterionText(d));
+    EXPECT_TRUE(has(text, "Критические критерии: ")) << text;
+    for (const int c : sharing) EXPECT_TRUE(has(text, ("«К" + std::to_string(c + 1) + "»").c_str())) << text;
+    const qv::Chart chart = qv::stabilityChart(d);
+    const std::vector<std::size_t> order = qv::stabilityOrder(d);
+    for (std::size_t row = 0; row < order.size(); ++row)
+        EXPECT_EQ(chart.rows[row].colour == qv::ChartRed,
+                  std::count(sharing.begin(), sharing.end(), static_cast<int>(order[row])) > 0)
+            << row;
+}
+
 // ---- the coefficient: table, probe, chart and outcome against real runs ----
 
 struct RowClaimCase {
