@@ -416,9 +416,13 @@ public:
         format.setBorder(0.5);
         format.setBorderBrush(QColor(0x90, 0x90, 0x90));
         format.setBorderCollapse(true);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        // Qt's OpenDocument writer writes any width as points and a share as
+        // "%", which office suites do not read as a column's width: the
+        // widths go in as points of the page's text width.
+        const double textPoints = textWidth() * 72.0 / kReportResolution;
+        format.setWidth(QTextLength(QTextLength::FixedLength, std::floor(textPoints)));
         QList<QTextLength> constraints;
-        for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
+        for (const double w : widths) constraints << QTextLength(QTextLength::FixedLength, textPoints * w / 100.0);
         format.setColumnWidthConstraints(constraints);
         int from = 0;
         do {

@@ -984,3 +984,36 @@ TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The OpenDocument file's tables are as wide as the page's text and their
+// columns have the widths of the printed form, in lengths an office suite
+// reads (not shares it ignores).
+TEST(DecisionReportPages, OpenDocumentColumnsHaveTheirWidths) {
+    qv::Project project;
+    bench::generate(project, 12);
+    qv::DecisionReportContent content;
+    content.project = &project;
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("widths.odt"));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    const QString xml = odtContent(odt);
+    EXPECT_FALSE(xml.contains(QRegularExpression(QStringLiteral("column-width=\"[\\d.]+%\""))));
+    // Text width of A4 with margins of 2 cm: 170 mm, 481.9 points.
+    const QRegularExpression table(QStringLiteral("table-properties [^>]*style:width=\"([\\d.]+)pt\""));
+    int tables = 0;
+    for (auto it = table.globalMatch(xml); it.hasNext(); ++tables)
+        EXPECT_NEAR(it.next().captured(1).toDouble(), 481.0, 2.0);
+    EXPECT_GE(tables, 2);
+    // The alternatives' table: the name's column wider than the number's.
+    const QRegularExpression column(QStringLiteral("column-width=\"([\\d.]+)pt\""));
+    std::vector<double> widths;
+    for (auto it = column.globalMatch(xml); it.hasNext();) widths.push_back(it.next().captured(1).toDouble());
+    ASSERT_GE(widths.size(), 4u);
+    EXPECT_LT(*std::min_element(widths.begin(), widths.end()), 0.2 * *std::max_element(widths.begin(), widths.end()));
+}
+
+}  // namespace
+}  // namespace qvtest
