@@ -15,24 +15,12 @@
 #include "analysis/robustness.h"
 #include "method_helpers.h"
 #include "param_name.h"
-#include "run_text.h"
+#include "hurwicz_run.h"
 
 using namespace qv;
 using namespace qv::testing_methods;
 
 namespace {
-
-std::vector<int> runAt(const Project& project, Conversion conversion, double coefficient) {
-    HurwiczSettings settings;
-    settings.conversion = conversion;
-    settings.coefficient = coefficient;
-    std::vector<int> all;
-    for (int k = 1; k <= project.AlternativesCount(); ++k) all.push_back(k);
-    SilentHost host;
-    Lines text;
-    runHurwicz(project, settings, all, host, text);
-    return optimalInText(text);
-}
 
 std::string describe(const std::vector<CoefficientRow>& rows) {
     std::ostringstream out;
@@ -134,7 +122,7 @@ TEST_P(CoefficientRows, EveryRowSaysWhatRunsInsideItName) {
         for (const double at : samples) {
             if (inRounding(r, at) || r.tie) continue;
             const std::vector<int> named = large && runs >= 12 ? optimalAtCoefficient(d, at)
-                                                               : runAt(project, c.conversion, at);
+                                                               : hurwiczRunNames(project, c.conversion, at);
             ++runs;
             if (r.settled) {
                 EXPECT_EQ(named, r.optimal) << "at " << at << "\n" << all;

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "../../bench/generated_project.h"
-#include "../core/run_text.h"
+#include "../core/hurwicz_run.h"
 #include "analysis/decision_outcome.h"
 #include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
@@ -191,18 +191,6 @@ void rawProject(qv::Project& p, const std::vector<std::vector<int>>& raw) {
     }
 }
 
-std::vector<int> hurwiczRun(const qv::Project& project, qv::Conversion conversion, double coefficient) {
-    qv::HurwiczSettings settings;
-    settings.conversion = conversion;
-    settings.coefficient = coefficient;
-    std::vector<int> all;
-    for (int k = 1; k <= project.AlternativesCount(); ++k) all.push_back(k);
-    qv::SilentHost host;
-    std::vector<std::string> text;
-    qv::runHurwicz(project, settings, all, host, text);
-    return qv::testing_methods::optimalInText(text);
-}
-
 class CoefficientClaims : public ::testing::TestWithParam<RowClaimCase> {};
 
 // At coefficients inside every row of the table as read (outside the
@@ -236,7 +224,7 @@ TEST_P(CoefficientClaims, TableProbeChartAndOutcomeAgreeWithTheRun) {
             for (const qv::RoundingStretch& r : row.rounding) rounded = rounded || (r.from <= c && c <= r.to);
             if (rounded || !row.settled) continue;
             const std::vector<int> run = large && runs > 4 ? qv::optimalAtCoefficient(d, c)
-                                                           : hurwiczRun(project, GetParam().conversion, c);
+                                                           : qv::testing_methods::hurwiczRunNames(project, GetParam().conversion, c);
             ++runs;
             EXPECT_EQ(row.optimal, run) << c;
             EXPECT_EQ(table.rows[k][0].text, qv::alternativesText(d, run, 20)) << c;

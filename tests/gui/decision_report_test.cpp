@@ -499,6 +499,21 @@ TEST_F(DecisionReportTest, TextReportInUtf8IsTheWindows1251ReportDecoded) {
 namespace qvtest {
 namespace {
 
+// The report's content for `project` under `settings`, the methods of
+// `run` marked as run, with the lists' usual names and a fixed date.
+qv::DecisionReportContent analysedContent(const qv::Project& project, const qv::AnalysisSettings& settings,
+                                          qv::MethodsRun run = {true, true, true}) {
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = run;
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    content.criteriaFile = QStringLiteral("Noname.dmf");
+    content.alternativesFile = QStringLiteral("Noname.dma");
+    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    return content;
+}
+
 struct ReportClaimCase {
     const char* name;
     std::vector<std::vector<int>> raw;  // raw preferences under "/100"; empty: generated
@@ -553,14 +568,7 @@ TEST_P(ReportClaims, TheOutcomeSaysWhatTheMethodsFound) {
     qv::AnalysisSettings settings;
     settings.conversion = c.generated > 0 ? qv::Conversion::MinMax : qv::Conversion::ByHundred;
     settings.coefficient = 0.5;
-    qv::SilentHost host;
-    qv::DecisionReportContent content;
-    content.project = &project;
-    content.run = c.run;
-    content.analysis = qv::analyseDecision(project, settings, {}, host);
-    content.criteriaFile = QStringLiteral("Noname.dmf");
-    content.alternativesFile = QStringLiteral("Noname.dma");
-    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    const qv::DecisionReportContent content = analysedContent(project, settings, c.run);
     const qv::DecisionAnalysis& d = *content.analysis;
     QTemporaryDir dir;
     const ReportTexts texts = writeReport(content, dir.path());
@@ -646,11 +654,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportClaimCase{"LinguisticSaturated", {}, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 class ReportNumbers : public ::testing::TestWithParam<char> {
 protected:
@@ -673,14 +676,7 @@ TEST_P(ReportNumbers, EveryNumberIsWholeAndReadable) {
     settings.conversion = qv::Conversion::MinMax;
     settings.coefficient = 0.3;
     settings.useImportance = true;
-    qv::SilentHost host;
-    qv::DecisionReportContent content;
-    content.project = &project;
-    content.run = {true, true, true};
-    content.analysis = qv::analyseDecision(project, settings, {}, host);
-    content.criteriaFile = QStringLiteral("Noname.dmf");
-    content.alternativesFile = QStringLiteral("Noname.dma");
-    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    const qv::DecisionReportContent content = analysedContent(project, settings);
     QTemporaryDir dir;
     const QString pdf = dir.path() + QStringLiteral("/numbers.pdf"), odt = dir.path() + QStringLiteral("/numbers.odt");
     ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
@@ -730,11 +726,6 @@ TEST_P(ReportNumbers, EveryNumberIsWholeAndReadable) {
 INSTANTIATE_TEST_SUITE_P(Separators, ReportNumbers, ::testing::Values(',', '.'),
                          [](const auto& info) { return info.param == ',' ? std::string("Comma") : std::string("Point"); });
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // Above 200 alternatives the report opens without the full list: its
 // tables hold the optimal alternatives of each method run and the next 20
@@ -784,11 +775,6 @@ TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheW
     EXPECT_FALSE(app_->CalcBox()->isVisible());
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 int firstLinePage(const QTextBlock& block, double pageHeight) {
     const QTextLayout* lines = block.layout();
@@ -806,11 +792,7 @@ TEST(DecisionReportPages, AHeadingNeverEndsAPage) {
         qv::AnalysisSettings settings;
         settings.coefficient = 0.3;
         settings.useImportance = true;
-        qv::SilentHost host;
-        qv::DecisionReportContent content;
-        content.project = &project;
-        content.run = {true, true, true};
-        content.analysis = qv::analyseDecision(project, settings, {}, host);
+        const qv::DecisionReportContent content = analysedContent(project, settings);
         const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
         document->documentLayout()->documentSize();
         const double pageHeight = document->pageSize().height();
@@ -824,11 +806,6 @@ TEST(DecisionReportPages, AHeadingNeverEndsAPage) {
     EXPECT_GT(headings, 100);
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // "Отмена" while the pages are written: the writing stops at the next page
 // and no file is left (an older one stays as it was).
@@ -852,11 +829,6 @@ TEST(DecisionReportPages, WritingStoppedAfterAPageLeavesNoFile) {
     EXPECT_EQ(pdfPages(pdf), document->pageCount());
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // The charts of a printed report: a long title whole on its lines, a row
 // and a name for every one of 40 criteria in the importance chart, axes of
@@ -868,11 +840,7 @@ TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
     qv::AnalysisSettings settings;
     settings.coefficient = 0.3;
     settings.useImportance = true;
-    qv::SilentHost host;
-    qv::DecisionReportContent content;
-    content.project = &project;
-    content.run = {true, true, true};
-    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    const qv::DecisionReportContent content = analysedContent(project, settings);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("charts.pdf"));
     ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
@@ -902,11 +870,6 @@ TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
     EXPECT_LT(coefficient.y.min, low) << "a line at its lowest lies above the frame";
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // The OpenDocument file's charts are pictures at print resolution whose
 // texts have the size they have in the PDF (not a third of it).
@@ -915,11 +878,7 @@ TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
     bench::generate(project, 30);
     qv::AnalysisSettings settings;
     settings.coefficient = 0.3;
-    qv::SilentHost host;
-    qv::DecisionReportContent content;
-    content.project = &project;
-    content.run = {true, true, true};
-    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    const qv::DecisionReportContent content = analysedContent(project, settings);
     QTemporaryDir dir;
     const QString odt = dir.filePath(QStringLiteral("charts.odt"));
     ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
@@ -951,11 +910,6 @@ TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
     EXPECT_GE(bottom - top, 18) << "the chart's texts are too small in the picture";
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // A legend entry too long for its column goes on a second line in print,
 // where no tool tip can show it: every word of it is on the page.
@@ -982,11 +936,6 @@ TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
         EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
 }
 
-}  // namespace
-}  // namespace qvtest
-
-namespace qvtest {
-namespace {
 
 // The OpenDocument file's tables are as wide as the page's text and their
 // columns have the widths of the printed form, in lengths an office suite
