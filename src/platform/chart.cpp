@@ -148,6 +148,9 @@ struct Layout {
     bool xVertical = false;               // x category labels turned upright
     double xLabelHeight = 0.0;
     double yLabelWidth = 0.0;
+    // Rows above the plot for the markers' labels, which so never lie over
+    // the lines.
+    int markerRows = 0;
 };
 
 double widestText(const QFontMetricsF& fm, const QStringList& texts, double cap) {
@@ -237,7 +240,11 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
     }
     const double xTitle = chart.x.title.isEmpty() ? 0.0 : line + kGap;
     const double yTitle = chart.y.title.isEmpty() ? 0.0 : line + kGap;
-    const double topRoom = line / 2;  // for the upper half of the top tick label
+    int labelled = 0;
+    for (const ChartMarker& m : chart.markers) labelled += m.label.isEmpty() || !std::isfinite(m.x) ? 0 : 1;
+    l.markerRows = std::min(labelled, 2);
+    // The upper half of the top tick label, or the markers' labels.
+    const double topRoom = l.markerRows > 0 ? l.markerRows * line + 2 : line / 2;
 
     // The x labels' height decides the plot's height, which decides the y
     // ticks and their width, which decides the plot's width and whether the
@@ -533,14 +540,26 @@ void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const V
         painter.setPen(pen);
         painter.drawLine(QPointF(px, l.plot.top()), QPointF(px, l.plot.bottom()));
         occupied.push_back(QRectF(px - 2, l.plot.top(), 4, l.plot.height()));
-        if (m.label.isEmpty()) continue;
+    }
+}
+
+// The markers' labels in the rows above the plot, beside their lines,
+// the second row where the first is taken.
+void drawMarkerLabels(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
+    if (l.markerRows == 0) return;
+    const QFontMetricsF fm(painter.font());
+    Occupied taken;
+    for (const ChartMarker& m : chart.markers) {
+        if (!std::isfinite(m.x) || m.label.isEmpty()) continue;
+        const double px = xm.toPixel(m.x);
+        if (px < l.plot.left() - 0.5 || px > l.plot.right() + 0.5) continue;
+        painter.setPen(chartColour(m.colour));
         const double w = fm.horizontalAdvance(m.label) + 2;
-        const double x = px + 3 + w <= l.plot.right() ? px + 3 : px - 3 - w;
-        QRectF box(x, l.plot.top() + 1, w, fm.height());
-        while (!isFree(occupied, box) && box.bottom() + fm.height() < l.plot.bottom()) box.translate(0, fm.height());
-        painter.fillRect(box, QColor(255, 255, 255, 200));
+        const double x = std::clamp(px - w / 2, l.area.left() + kMargin, l.area.right() - kMargin - w);
+        QRectF box(x, l.plot.top() - l.markerRows * fm.height() - 2, w, fm.height());
+        for (int row = 1; row < l.markerRows && !isFree(taken, box); ++row) box.translate(0, fm.height());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.label);
-        occupied.push_back(box);
+        taken.push_back(box);
     }
 }
 
@@ -682,6 +701,7 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     drawMarkers(painter, chart, l, xm, occupied);
     drawPointLabels(painter, chart, l, xm, ym, occupied);
     painter.restore();
+    drawMarkerLabels(painter, chart, l, xm);
 
     painter.setPen(QPen(QColor(60, 60, 60), 1.0));
     painter.setBrush(Qt::NoBrush);
