@@ -766,9 +766,12 @@ bool TAnalysisWindow::askFileName(FileDialog* dialog, const QString& baseName) {
     return dialog->Execute();
 }
 
-void TAnalysisWindow::saveChart(const Chart& chart, const QString& baseName, bool pdf) {
+void TAnalysisWindow::saveChart(const Chart& shown, const QString& baseName, bool pdf) {
     FileDialog* dialog = pdf ? pdfDialog_ : pngDialog_;
     if (!askFileName(dialog, baseName)) return;
+    // A file shows no tool tips: its texts are whole.
+    Chart chart = shown;
+    chart.wholeTexts = true;
     bool written = false;
     {
         ExportProgress progress(pointsOf(chart) > kDenseChartPoints ? progress_ : nullptr, 2);

@@ -532,7 +532,8 @@ public:
 
     static double textWidth() { return kA4Pixels.width() - 2 * kPageMarginPixels - 1.0; }
 
-    void chart(const Chart& chart, QSizeF size = ReportChartObject::size()) {
+    void chart(Chart chart, QSizeF size = ReportChartObject::size()) {
+        chart.wholeTexts = true;  // print has no tool tips
         QTextBlockFormat block;
         block.setAlignment(Qt::AlignHCenter);
         block.setTopMargin(4);

@@ -214,9 +214,10 @@ QStringList titleLines(const QString& title, double width) {
     return wrappedLines(title, width, QFontMetricsF(titleFont()), 3);
 }
 
-// A legend entry: up to two lines beside its swatch.
-QStringList legendLines(const QString& text, double width) {
-    return wrappedLines(text, width, QFontMetricsF(chartFont()), 2);
+// A legend entry: up to two lines beside its swatch where texts are to be
+// whole, else one.
+QStringList legendLines(const Chart& chart, const QString& text, double width) {
+    return wrappedLines(text, width, QFontMetricsF(chartFont()), chart.wholeTexts ? 2 : 1);
 }
 
 Layout computeLayout(const Chart& chart, const QRectF& area) {
@@ -600,7 +601,7 @@ void drawLegend(QPainter& painter, const Chart& chart, const Layout& l) {
     const double textWidth = l.legendBox.width() - kSwatch - kGap;
     for (const ChartLegendEntry& e : chart.legend) {
         // A long entry takes a second line rather than being cut.
-        const QStringList lines = legendLines(e.text, textWidth);
+        const QStringList lines = legendLines(chart, e.text, textWidth);
         const double height = fm.height() * static_cast<double>(lines.size()) + 2;
         if (y + height > l.legendBox.bottom()) break;
         const double mid = y + line / 2;
@@ -620,7 +621,8 @@ qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
     double top = l.plot.top();
     for (qsizetype k = 0; k < static_cast<qsizetype>(chart.legend.size()); ++k) {
         const double height =
-            fm.height() * static_cast<double>(legendLines(chart.legend[static_cast<std::size_t>(k)].text, textWidth).size()) + 2;
+            fm.height() * static_cast<double>(legendLines(chart, chart.legend[static_cast<std::size_t>(k)].text, textWidth).size()) +
+            2;
         if (y >= top && y < top + height) return k;
         top += height;
     }

@@ -921,6 +921,7 @@ TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
     chart.lines.push_back({{{0.0, 0.2}, {1.0, 0.8}}, qv::ChartBlue, qv::Emphasis::Bold});
     const QString entry = QStringLiteral("№ 1234 Многоквартирный дом у реки (оптимальна по Гурвицу)");
     chart.legend.push_back({entry, qv::ChartBlue, qv::Emphasis::Bold});
+    chart.wholeTexts = true;  // as the report prints its charts
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("legend.pdf"));
     {
