@@ -570,7 +570,7 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     // A row per criterion, each high enough for its name: the chart grows
     // with the criteria (the page scrolls).
     const int criteriaRows = static_cast<int>(analysis_.importance->criteria.size());
-    stability->setMinimumHeight(std::max(kLeastChartHeight, 70 + (stability->fontMetrics().height() + 2) * criteriaRows));
+    stability->setMinimumHeight(std::max(kLeastChartHeight, 80 + (stability->fontMetrics().height() + 6) * criteriaRows));
     stability->setChart(stabilityChart(analysis_));
     auto* stabilityModel = new AnalysisTableModel(stabilityTable(analysis_), page);
     auto* table = tableView(stabilityModel, "StabilityTable", true, top);
