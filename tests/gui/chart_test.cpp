@@ -422,8 +422,11 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 class ChartExport : public ::testing::TestWithParam<ExportCase> {
 protected:
     void SetUp() override {
+        // One folder per test and process: CTest runs the cases side by
+        // side, and one case's clean-up must not empty another's folder.
         dir = std::filesystem::temp_directory_path() /
-              ("qv_chart_" + std::string(GetParam().name));
+              ("qv_chart_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::string(GetParam().name) + "_" + std::to_string(QCoreApplication::applicationPid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
