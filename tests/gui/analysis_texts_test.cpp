@@ -254,6 +254,40 @@ TEST_P(CoefficientClaims, TableProbeChartAndOutcomeAgreeWithTheRun) {
     }
 }
 
+// Inside a stretch that rounding blurs (and at a tie point) the probe names
+// what the run names there, says that rounding adds the others, and gives
+// the row's own set for the rest of it.
+TEST_P(CoefficientClaims, InsideARoundingStretchTheProbeSaysSo) {
+    qv::Project project;
+    GetParam().build(project);
+    qv::AnalysisSettings settings;
+    settings.conversion = GetParam().conversion;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    const qv::DecisionAnalysis d = qv::analyseDecision(project, settings, {}, host);
+    int seen = 0;
+    for (const qv::CoefficientRow& row : d.coefficient.rows) {
+        std::vector<double> inside;
+        if (row.tie) inside.push_back(row.lower);
+        for (const qv::RoundingStretch& r : row.rounding) inside.push_back(r.from);
+        for (const double c : inside) {
+            const std::vector<int> run = qv::optimalAtCoefficient(d, c);
+            const std::string probe =
+                utf8(qv::standingTextAt(d, c, qv::standingAt(d.coefficient.lines, d.coefficient.intervals, c)));
+            EXPECT_TRUE(has(probe, utf8(qv::alternativesText(d, run)).c_str())) << probe;
+            if (row.tie) {
+                EXPECT_TRUE(has(probe, "только при этом значении коэффициента")) << probe;
+            } else if (run != row.optimal) {
+                ++seen;
+                EXPECT_TRUE(has(probe, "из-за округления")) << probe;
+                EXPECT_TRUE(has(probe, ("оптимальный набор — " + utf8(qv::alternativesText(d, row.optimal))).c_str()))
+                    << probe;
+            }
+        }
+    }
+    if (std::string(GetParam().name) == "ColourAndPrice") EXPECT_GT(seen, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Projects, CoefficientClaims,
     ::testing::Values(
