@@ -196,13 +196,13 @@ QStringList wrappedLines(const QString& text, double width, const QFontMetricsF&
             current = tried;
             continue;
         }
-        lines << current;
-        current = words[k];
         if (lines.size() == kMostLines - 1) {
             // The rest on the last line, shortened if it must be.
-            for (qsizetype j = k + 1; j < words.size(); ++j) current += QLatin1Char(' ') + words[j];
+            for (qsizetype j = k; j < words.size(); ++j) current += QLatin1Char(' ') + words[j];
             break;
         }
+        lines << current;
+        current = words[k];
     }
     if (!current.isEmpty()) lines << current;
     for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);

@@ -306,6 +306,23 @@ TEST(ChartPainting, MarkerLabelsStandAboveThePlot) {
         EXPECT_TRUE(colouredAround(p.image, p.px(x), p.py(1.0), qv::chartColour(qv::ChartBlue))) << x;
 }
 
+// On the screen a legend entry too long for its column keeps one line
+// (ending in "…", the tool tip has it whole); where texts are to be whole
+// it takes two, and the entries below move down.
+TEST(ChartPainting, LongLegendEntriesWrapOnlyWhereTextsAreWhole) {
+    Chart c = coefficientChart();
+    const QString first = QStringLiteral("№ 1234 Многоквартирный дом у реки с очень длинным названием");
+    c.legend = {{first, qv::ChartBlue, Emphasis::Normal}, {QStringLiteral("Второй"), qv::ChartRed, Emphasis::Normal}};
+    const QRectF area(0, 0, 400, 300);
+    const QRectF plot = qv::plotRect(c, area);
+    const double line = QFontMetricsF(qv::chartFont()).height() + 2;
+    const QPointF secondRow(area.right() - 20, plot.top() + 1.5 * line);
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow), QStringLiteral("Второй"));
+    c.wholeTexts = true;
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow), first);
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow + QPointF(0, line)), QStringLiteral("Второй"));
+}
+
 TEST(ChartPainting, DrawsTheLabelledPointsDot) {
     const Painted p = paintChart(coefficientChart());
     EXPECT_EQ(at(p.image, p.px(0.75), p.py(0.6)), qv::chartColour(qv::ChartPurple));
