@@ -50,7 +50,7 @@ ChartAxis fittedAxis(const QString& title, double lo, double hi) {
         hi += room;
     }
     ChartAxis axis{title, withFootroom(lo, hi), withHeadroom(lo, hi), {}};
-    if (lo > 0.0) axis.title += ui(" (шкала не от 0)");
+    if (lo > 0.0) axis.title += ui(" (не от 0)");
     return axis;
 }
 
