@@ -550,9 +550,11 @@ public:
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
         } else {
             // Drawn at the size it has on the page, its texts at the size they
-            // have there, in three times the pixels (288 dots to the inch), so
-            // that the picture prints sharp and its texts read as the body's.
-            constexpr int kPixelsPerDot = 3;
+            // have there, in twice the pixels (192 dots to the inch), so that
+            // the picture prints sharp and its texts read as the body's. A
+            // chart of thousands of lines keeps the page's pixels: twice took
+            // seconds for ten thousand.
+            const int kPixelsPerDot = chart.lines.size() > 2000 ? 1 : 2;
             QImage image((size * kPixelsPerDot).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(kPixelsPerDot);
             // Fonts in points map to the document's 96 dots to the inch (the

@@ -872,7 +872,7 @@ TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
 
 
 // The OpenDocument file's charts are pictures at print resolution whose
-// texts have the size they have in the PDF (not a third of it).
+// texts have the size they have in the PDF (not half of it).
 TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
     qv::Project project;
     bench::generate(project, 30);
@@ -895,8 +895,8 @@ TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
     ASSERT_TRUE(unzip.waitForFinished(60000));
     const QImage image = QImage::fromData(unzip.readAllStandardOutput());
     ASSERT_FALSE(image.isNull());
-    // 600 x 360 on the page (96 to the inch): three times the pixels.
-    EXPECT_GE(image.width(), 1800);
+    // 600 x 360 on the page (96 to the inch): twice the pixels.
+    EXPECT_GE(image.width(), 1200);
     // The title's first line: the first band of rows with dark pixels.
     int top = -1, bottom = -1;
     for (int y = 0; y < image.height() / 4 && (top < 0 || bottom < 0); ++y) {
@@ -906,8 +906,8 @@ TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
         if (!ink && top >= 0) bottom = y;
     }
     ASSERT_GE(top, 0);
-    // A 9-point line is 12 dots at 96 to the inch: about 27 pixels of ink at three times.
-    EXPECT_GE(bottom - top, 18) << "the chart's texts are too small in the picture";
+    // A 9-point line is 12 dots at 96 to the inch: about 18 pixels of ink at twice.
+    EXPECT_GE(bottom - top, 13) << "the chart's texts are too small in the picture";
 }
 
 
