@@ -283,24 +283,27 @@ std::string saturationText(const DecisionAnalysis& analysis) {
                        intToStr(static_cast<long long>(n)) + " "_cp + consideredAfter(static_cast<long long>(n)) +
                        " одна и та же наибольшая степень предпочтительности "_cp +
                        readable(o.largestDegree, {}, 3) + ": метод лингвистических векторных оценок их не различает"_cp;
-    if (o.largestDegree == 1.0) {
-        text += " — каждое их отношение предпочтительности равно 1: произведения по всем остальным рассматриваемым "
-                "альтернативам при их числе становятся исчезающе малыми (так бывает, начиная с нескольких сотен "
-                "рассматриваемых альтернатив)."_cp;
-    } else {
-        text += " — наименьшие по критериям отношения предпочтительности у них равны."_cp;
+    if (o.largestDegree != 1.0) return text + " — наименьшие по критериям отношения предпочтительности у них равны."_cp;
+    text += " — каждое их отношение предпочтительности равно 1: произведения по всем остальным рассматриваемым "
+            "альтернативам при их числе становятся исчезающе малыми (так бывает, начиная с нескольких сотен "
+            "рассматриваемых альтернатив). Различить их метод может лишь при меньшем числе рассматриваемых "
+            "альтернатив"_cp;
+    // The sets a run could consider instead, where they are smaller; a way
+    // out only where they are not hundreds themselves.
+    constexpr std::size_t kFew = 200;
+    std::vector<std::pair<std::string, std::size_t>> fewer;
+    if (o.pareto.size() < n) fewer.emplace_back("множество Парето"_cp, o.pareto.size());
+    if (o.paretoAndAverage.size() < n) fewer.emplace_back("множество Парето и средние альтернативы"_cp, o.paretoAndAverage.size());
+    std::string small, large;
+    for (const auto& [name, size] : fewer) {
+        std::string& into = size < kFew ? small : large;
+        into += (into.empty() ? "" : ", ") + name + " — "_cp + alternativesCount(static_cast<long long>(size));
     }
-    text += " Различить их метод может, если рассматривать меньше альтернатив"_cp;
-    // Only a set that is smaller than the considered ones is a way out.
-    std::vector<std::string> fewer;
-    if (o.pareto.size() < n)
-        fewer.push_back("только множество Парето ("_cp + alternativesCount(static_cast<long long>(o.pareto.size())) + ")");
-    if (o.paretoAndAverage.size() < n)
-        fewer.push_back("только множество Парето и средние альтернативы ("_cp +
-                        alternativesCount(static_cast<long long>(o.paretoAndAverage.size())) + ")");
-    if (fewer.size() == 2) text += ": "_cp + fewer[0] + " или "_cp + fewer[1];
-    else if (fewer.size() == 1) text += ": "_cp + fewer[0];
-    else text += " (множества Парето и средних альтернатив здесь не меньше рассматриваемых)"_cp;
+    if (!small.empty()) text += ": например, рассматривать только "_cp + small;
+    if (!large.empty())
+        text += (small.empty() ? " ("_cp : " (а "_cp) + large + ": тоже не меньше "_cp +
+                intToStr(static_cast<long long>(kFew)) + ")";
+    if (fewer.empty()) text += " (множества Парето и средних альтернатив здесь не меньше рассматриваемых)"_cp;
     return text + ".";
 }
 

@@ -635,6 +635,10 @@ TEST_P(ReportClaims, TheOutcomeSaysWhatTheMethodsFound) {
     EXPECT_EQ(texts.has(QStringLiteral("одна и та же наибольшая степень предпочтительности")),
               sharing * 2 > o.considered.size() && o.considered.size() >= 2)
         << sharing << " of " << o.considered.size();
+    // A smaller set is offered as a way out only where it is not hundreds.
+    EXPECT_EQ(texts.has(QStringLiteral("например, рассматривать только множество Парето")),
+              sharing * 2 > o.considered.size() && o.largestDegree == 1.0 && o.pareto.size() < 200 &&
+                  o.pareto.size() < o.considered.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
