@@ -358,18 +358,6 @@ private:
 
 }  // namespace
 
-std::vector<IntervalStretch> intervalStretches(const std::vector<CoefficientInterval>& intervals, double narrow) {
-    std::vector<IntervalStretch> stretches;
-    for (std::size_t k = 0; k < intervals.size();) {
-        std::size_t end = k;
-        while (end < intervals.size() && intervals[end].to - intervals[end].from < narrow) ++end;
-        if (end - k < 2) end = k + 1;
-        stretches.push_back({k, end});
-        k = end;
-    }
-    return stretches;
-}
-
 std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczRange>& lines) {
     for (const HurwiczRange& line : lines) {
         // Common-scale preferences are always finite; anything else cannot
@@ -403,6 +391,223 @@ std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczR
         groups.back().members.push_back(k);
     }
     return TableBuilder(std::move(groups)).build();
+}
+
+namespace {
+
+std::vector<int> united(const std::vector<int>& x, const std::vector<int>& y) {
+    std::vector<int> merged;
+    std::set_union(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(merged));
+    return merged;
+}
+
+std::vector<int> without(const std::vector<int>& x, const std::vector<int>& y) {
+    std::vector<int> left;
+    std::set_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(left));
+    return left;
+}
+
+// A run of intervals each narrower than the tolerance: what the runs name
+// there, together.
+struct Noise {
+    double from = 0.0, to = 0.0;
+    std::vector<int> named;
+};
+
+CoefficientRow rowOf(const CoefficientInterval& i) {
+    CoefficientRow row;
+    row.from = row.lower = i.from;
+    row.to = row.upper = i.to;
+    row.settled = i.settled;
+    row.optimal = i.optimal;
+    return row;
+}
+
+void addRounding(CoefficientRow& row, const Noise& noise) {
+    std::vector<int> extra = without(noise.named, row.optimal);
+    if (!row.settled) {
+        row.optimal = united(row.optimal, extra);
+        return;
+    }
+    if (!extra.empty()) row.rounding.push_back({noise.from, noise.to, std::move(extra)});
+}
+
+// The line of a set for the crossing: its first member's, or the estimate 0
+// where a run names none (every estimate below 0).
+HurwiczRange lineOfSet(const std::vector<HurwiczRange>& lines, const std::vector<int>& set) {
+    if (set.empty() || static_cast<std::size_t>(set.front()) >= lines.size()) return {0.0, 0.0};
+    return lines[static_cast<std::size_t>(set.front())];
+}
+
+// Where the real lines of the two sets cross, within [low, high]; the
+// middle of it where they do not cross there.
+double crossing(const std::vector<HurwiczRange>& lines, const std::vector<int>& left, const std::vector<int>& right,
+                double low, double high) {
+    const HurwiczRange a = lineOfSet(lines, left), b = lineOfSet(lines, right);
+    // c min_a + (1 - c) max_a = c min_b + (1 - c) max_b
+    const Extended drop = (static_cast<Extended>(a.maximum) - a.minimum) - (static_cast<Extended>(b.maximum) - b.minimum);
+    const Extended rise = static_cast<Extended>(a.maximum) - b.maximum;
+    if (drop != 0) {
+        const double c = static_cast<double>(rise / drop);
+        if (std::isfinite(c) && c >= low && c <= high) return c;
+    }
+    return low + (high - low) / 2;
+}
+
+}  // namespace
+
+std::vector<CoefficientRow> foldIntervals(const std::vector<HurwiczRange>& lines,
+                                          const std::vector<CoefficientInterval>& intervals, double tolerance) {
+    std::vector<CoefficientRow> rows;
+    if (intervals.empty()) return rows;
+    auto narrow = [&](const CoefficientInterval& i) { return i.to - i.from < tolerance; };
+    // Wide rows and the noise before each (index k: before wide row k; the
+    // last entry is the noise after the last wide row).
+    std::vector<CoefficientRow> wide;
+    std::vector<std::optional<Noise>> noiseBefore(1);
+    for (const CoefficientInterval& i : intervals) {
+        if (narrow(i)) {
+            std::optional<Noise>& n = noiseBefore.back();
+            if (!n) n = Noise{i.from, i.to, {}};
+            n->to = i.to;
+            n->named = united(n->named, i.optimal);
+            continue;
+        }
+        wide.push_back(rowOf(i));
+        noiseBefore.emplace_back();
+    }
+    if (wide.empty()) {
+        // Nothing is wider than the tolerance (only with a tolerance near
+        // the whole range): one row, as unsettled as the runs are.
+        CoefficientRow row;
+        row.from = row.lower = 0.0;
+        row.to = row.upper = 1.0;
+        row.settled = false;
+        row.optimal = noiseBefore.front() ? noiseBefore.front()->named : std::vector<int>{};
+        return {row};
+    }
+    // The ends: the set a run names at exactly 0 or 1, a tie point where it
+    // differs from the row next to it.
+    auto atEnd = [&](double c, const Noise& noise, CoefficientRow& next, bool before) {
+        const std::vector<int> exact = hurwiczOptimalAt(lines, c);
+        if (!next.settled || exact == next.optimal) {
+            addRounding(next, noise);
+            (before ? next.from : next.to) = c;
+            (before ? next.lower : next.upper) = c;
+            return std::optional<CoefficientRow>();
+        }
+        CoefficientRow tie;
+        tie.from = tie.to = tie.lower = tie.upper = c;
+        tie.tie = true;
+        tie.optimal = exact;
+        Noise rest = noise;
+        if (before) {
+            rest.from = std::nextafter(c, 1.0);
+            next.from = rest.from;
+            next.lower = c;
+            next.lowerOpen = true;
+        } else {
+            rest.to = std::nextafter(c, 0.0);
+            next.to = rest.to;
+            next.upper = c;
+            next.upperOpen = true;
+        }
+        if (rest.from <= rest.to) addRounding(next, rest);
+        return std::optional<CoefficientRow>(std::move(tie));
+    };
+
+    if (noiseBefore.front())
+        if (auto tie = atEnd(0.0, *noiseBefore.front(), wide.front(), true)) rows.push_back(std::move(*tie));
+    rows.push_back(std::move(wide.front()));
+    for (std::size_t k = 1; k < wide.size(); ++k) {
+        CoefficientRow& left = rows.back();
+        CoefficientRow& right = wide[k];
+        const std::optional<Noise>& noise = noiseBefore[k];
+        if (!noise) {
+            if (left.settled && right.settled && left.optimal != right.optimal) {
+                // The real crossing lies between the last double of one and the
+                // first of the other: both read it as their bound.
+                const double c = crossing(lines, left.optimal, right.optimal, left.to, right.from);
+                left.upper = right.lower = c;
+            }
+            rows.push_back(std::move(right));
+            continue;
+        }
+        if (!left.settled || !right.settled) {
+            // Flicker beside flicker: the narrow stretch belongs to it.
+            CoefficientRow& into = !left.settled ? left : right;
+            into.optimal = united(into.optimal, noise->named);
+            if (&into == &left) {
+                left.to = left.upper = noise->to;
+            } else {
+                right.from = right.lower = noise->from;
+            }
+            rows.push_back(std::move(right));
+            continue;
+        }
+        if (left.optimal == right.optimal) {
+            addRounding(left, *noise);
+            left.to = right.to;
+            left.upper = right.upper;
+            left.upperOpen = right.upperOpen;
+            left.rounding.insert(left.rounding.end(), right.rounding.begin(), right.rounding.end());
+            continue;
+        }
+        CoefficientRow tie;
+        tie.from = noise->from;
+        tie.to = noise->to;
+        tie.tie = true;
+        tie.optimal = united(united(left.optimal, right.optimal), noise->named);
+        tie.lower = tie.upper = crossing(lines, left.optimal, right.optimal, noise->from, noise->to);
+        left.upper = right.lower = tie.lower;
+        left.upperOpen = right.lowerOpen = true;
+        rows.push_back(std::move(tie));
+        rows.push_back(std::move(right));
+    }
+    if (noiseBefore.back()) {
+        CoefficientRow& last = rows.back();
+        if (auto tie = atEnd(1.0, *noiseBefore.back(), last, false)) rows.push_back(std::move(*tie));
+    }
+    // A tie point whose set is its neighbour's (a run names none on one
+    // side) is part of that neighbour.
+    std::vector<CoefficientRow> kept;
+    for (CoefficientRow& row : rows) {
+        if (!kept.empty() && kept.back().optimal == row.optimal && kept.back().settled == row.settled) {
+            CoefficientRow& before = kept.back();
+            const bool tieAfter = row.tie;
+            before.to = row.to;
+            if (!tieAfter || !before.tie) {
+                before.upper = row.upper;
+                before.upperOpen = row.upperOpen;
+            }
+            if (before.tie && !tieAfter) {
+                before.tie = false;
+                before.lowerOpen = false;
+            }
+            before.rounding.insert(before.rounding.end(), row.rounding.begin(), row.rounding.end());
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    for (CoefficientRow& row : kept)
+        if (!row.tie) {
+            // A bound a merged tie point left open belongs to the row now.
+            if (row.lower == row.from) row.lowerOpen = false;
+            if (row.upper == row.to) row.upperOpen = false;
+        }
+    return kept;
+}
+
+std::size_t rowHolding(const std::vector<CoefficientRow>& rows, double coefficient) {
+    const double c = coefficient + 0.0;
+    auto it = std::upper_bound(rows.begin(), rows.end(), c, [](double value, const CoefficientRow& r) { return value < r.from; });
+    return it == rows.begin() ? 0 : static_cast<std::size_t>(it - rows.begin()) - 1;
+}
+
+std::vector<int> extraByRounding(const CoefficientRow& row) {
+    std::vector<int> all;
+    for (const RoundingStretch& s : row.rounding) all = united(all, s.extra);
+    return all;
 }
 
 CoefficientStanding standingAt(const std::vector<HurwiczRange>& lines,

@@ -39,19 +39,55 @@ struct CoefficientInterval {
 // of the one before, and neighbouring intervals name different sets.
 std::vector<CoefficientInterval> coefficientIntervals(const std::vector<HurwiczRange>& lines);
 
-// Intervals narrower than this are where sets differ only by rounding: the
-// grouped table and the chart's labels read a run of them as one.
-constexpr double kNarrowInterval = 1e-6;
+// The table as a person reads it. Change points that only rounding
+// separates (closer than `tolerance` to each other, or to 0 and 1) are
+// folded: a stretch of intervals each narrower than it, between two wider
+// rows naming the same set, joins them; between different sets it becomes
+// one tie point; at 0 and 1 it joins the row next to it, with a tie point
+// of its own where the run at exactly 0 or 1 (which is exact there: the
+// estimate is the maximum or the minimum itself) names another set. Rows
+// cover 0..1 without gaps in the same doubles as the intervals, no two
+// neighbours name the same set, and every row but a tie point is at least
+// `tolerance` wide. Outside its rounding stretches a settled row names
+// exactly what a run names at every double it covers.
+constexpr double kFoldTolerance = 1e-9;
 
-// The intervals read as stretches: a run of two or more intervals each
-// narrower than `narrow` (sets that differ only by rounding) is one
-// stretch, every other interval one of its own. Each stretch is the range
-// [first, end) of indices into `intervals`, in order.
-struct IntervalStretch {
-    std::size_t first = 0;
-    std::size_t end = 0;
+// Where inside a row the runs name more alternatives than the row: their
+// estimates equal the optimum's after rounding there, not in reals.
+struct RoundingStretch {
+    double from = 0.0;
+    double to = 0.0;
+    std::vector<int> extra;  // ascending, none of the row's own
 };
-std::vector<IntervalStretch> intervalStretches(const std::vector<CoefficientInterval>& intervals, double narrow);
+
+struct CoefficientRow {
+    double from = 0.0;  // the first double the row covers
+    double to = 0.0;    // the last (inclusive)
+    // The bounds as a person reads them: the ends of the covered doubles,
+    // or the tie point next to the row (then open: the row holds it not).
+    double lower = 0.0;
+    double upper = 0.0;
+    bool lowerOpen = false;
+    bool upperOpen = false;
+    // One coefficient (`lower` == `upper`) at which the sets on either side
+    // tie; `from`..`to` are the few doubles around it that rounding blurs.
+    bool tie = false;
+    // False: the lines of `optimal` lie within rounding of each other over
+    // the whole row and the runs name now some, now others of them.
+    bool settled = true;
+    std::vector<int> optimal;  // positions (0-based, ascending); after analyseDecision ordinals
+    std::vector<RoundingStretch> rounding;
+};
+
+std::vector<CoefficientRow> foldIntervals(const std::vector<HurwiczRange>& lines,
+                                          const std::vector<CoefficientInterval>& intervals,
+                                          double tolerance = kFoldTolerance);
+
+// The row covering the double `coefficient` (the first for none).
+std::size_t rowHolding(const std::vector<CoefficientRow>& rows, double coefficient);
+
+// Every alternative a row's rounding stretches name besides its set.
+std::vector<int> extraByRounding(const CoefficientRow& row);
 
 // Where the current coefficient stands in the table.
 struct CoefficientStanding {

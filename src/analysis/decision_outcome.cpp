@@ -1,6 +1,7 @@
 #include "analysis/decision_outcome.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qv {
 
@@ -21,15 +22,28 @@ DecisionOutcome decisionOutcome(const DecisionAnalysis& analysis, const MethodsR
         }
         if (!named.empty()) outcome.naming.push_back(m);
     }
-    for (const Method m : outcome.naming)
-        if (outcome.optimal[static_cast<std::size_t>(m)] != outcome.optimal[static_cast<std::size_t>(outcome.naming.front())])
-            outcome.agree = false;
+    for (const Method m : methods) {
+        if (!run.ran(m)) outcome.notRun.push_back(m);
+        else if (outcome.optimal[static_cast<std::size_t>(m)].empty()) outcome.namingNone.push_back(m);
+    }
+    if (!outcome.naming.empty()) outcome.shared = outcome.optimal[static_cast<std::size_t>(outcome.naming.front())];
+    for (const Method m : outcome.naming) {
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(m)];
+        if (named != outcome.optimal[static_cast<std::size_t>(outcome.naming.front())]) outcome.agree = false;
+        std::vector<int> both;
+        std::set_intersection(outcome.shared.begin(), outcome.shared.end(), named.begin(), named.end(),
+                              std::back_inserter(both));
+        outcome.shared = std::move(both);
+    }
+    if (outcome.naming.size() < 2) outcome.shared.clear();
 
-    if (run.hurwicz && analysis.coefficient.current &&
-        analysis.coefficient.current->interval < analysis.coefficient.intervals.size()) {
-        // The analysis maps the intervals' positions to ordinals already.
-        outcome.interval = analysis.coefficient.intervals[analysis.coefficient.current->interval];
+    if (run.hurwicz && analysis.coefficient.current && analysis.settings.coefficient &&
+        !analysis.coefficient.rows.empty()) {
+        // The analysis maps the rows' positions to ordinals already.
+        const CoefficientRow& row = analysis.coefficient.rows[rowHolding(analysis.coefficient.rows, *analysis.settings.coefficient)];
+        outcome.interval = row;
         outcome.coefficient = analysis.settings.coefficient;
+        outcome.runAsRow = !row.tie && row.settled && now.hurwiczOptimal == row.optimal;
     }
 
     if (run.hurwicz && analysis.importance) {
@@ -47,7 +61,9 @@ DecisionOutcome decisionOutcome(const DecisionAnalysis& analysis, const MethodsR
         bool differs = false;
         for (const Method m : methods) {
             const GridCell& cell = analysis.grid.cells[static_cast<std::size_t>(c)][static_cast<std::size_t>(m)];
-            if (run.ran(m) && cell.available && !cell.agrees) differs = true;
+            // Only a method that names an alternative makes a choice to keep.
+            if (run.ran(m) && !outcome.optimal[static_cast<std::size_t>(m)].empty() && cell.available && !cell.agrees)
+                differs = true;
         }
         if (differs) outcome.differing.push_back(conversionAt(c));
     }

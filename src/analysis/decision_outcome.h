@@ -41,11 +41,20 @@ struct DecisionOutcome {
     std::vector<Method> naming;
     // Whether all of them name the same set (true for fewer than two).
     bool agree = true;
+    // For two or more naming methods: the alternatives every one of them
+    // names (ascending); empty when they share none.
+    std::vector<int> shared;
+    // The methods run that name no alternative, and those not run.
+    std::vector<Method> namingNone;
+    std::vector<Method> notRun;
 
-    // With the Hurwicz method run: the interval of the coefficient holding
-    // the current one, its optimal set as ordinals.
-    std::optional<CoefficientInterval> interval;
+    // With the Hurwicz method run: the row of the folded coefficient table
+    // holding the current coefficient (sets as ordinals), and whether the
+    // run there names what the row names (false: at a tie point, in a
+    // stretch where rounding names more, or among lines within rounding).
+    std::optional<CoefficientRow> interval;
     std::optional<double> coefficient;
+    bool runAsRow = true;
 
     // With the Hurwicz method run with importance: whether the importances
     // were tried, and the criteria whose importance changes the optimal set,

@@ -244,6 +244,18 @@ void fillSummary(DecisionAnalysis& d, const Project& project, int n) {
     rows.reserve(o.considered.size());
     for (const int a : o.considered) rows.push_back(a - 1);
     const std::vector<int> dominators = firstDominators(o.preferences, rows);
+    // The primary analysis' Pareto set beside the non-dominated
+    // alternatives of the whole list (the considered ones are all of them
+    // under the usual choice: their dominance is reused).
+    std::vector<int> all(static_cast<std::size_t>(std::min(n, o.preferences.rows)));
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
+    const std::vector<int> overAll = rows == all ? dominators : firstDominators(o.preferences, all);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const int a = static_cast<int>(k) + 1;
+        const bool inPareto = std::binary_search(o.pareto.begin(), o.pareto.end(), a);
+        if (overAll[k] < 0 && !inPareto) d.nonDominatedOutsidePareto.push_back(a);
+        if (overAll[k] >= 0 && inPareto) d.dominatedInPareto.push_back(a);
+    }
     const std::vector<int> hurwiczRanks = ranksOf(o.estimates);
     const std::vector<int> linguisticRanks = ranksOf(o.degrees);
 
@@ -431,8 +443,13 @@ DecisionAnalysis analyseDecision(const Project& project, const AnalysisSettings&
     d.coefficient.intervals = coefficientIntervals(current.ranges);
     if (settings.coefficient)
         d.coefficient.current = standingAt(current.ranges, d.coefficient.intervals, *settings.coefficient);
+    d.coefficient.rows = foldIntervals(current.ranges, d.coefficient.intervals);
     for (CoefficientInterval& interval : d.coefficient.intervals)
         interval.optimal = ordinalsAt(interval.optimal, current.considered);
+    for (CoefficientRow& row : d.coefficient.rows) {
+        row.optimal = ordinalsAt(row.optimal, current.considered);
+        for (RoundingStretch& s : row.rounding) s.extra = ordinalsAt(s.extra, current.considered);
+    }
 
     if (importanceAnalysed) {
         std::vector<double> rows;

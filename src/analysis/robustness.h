@@ -120,6 +120,8 @@ struct ConversionGrid {
 struct CoefficientAnalysis {
     std::vector<HurwiczRange> lines;  // per considered alternative
     std::vector<CoefficientInterval> intervals;  // positions mapped to ordinals
+    // The intervals as a person reads them (foldIntervals), sets as ordinals.
+    std::vector<CoefficientRow> rows;
     std::optional<CoefficientStanding> current;  // with a valid coefficient; positions into `lines`
 };
 
@@ -181,6 +183,13 @@ struct DecisionAnalysis {
     std::optional<ImportanceStability> importance;
     ImportanceWhatIf whatIf;  // the same considered alternatives (empty without)
     std::vector<DataRemark> remarks;
+    // The primary analysis' "множество Парето" holds the alternatives with
+    // the preference 1 on at least one criterion, not the non-dominated
+    // ones: over the whole list under the current conversion, on preferences
+    // not weighted, the ordinals of those that no other dominates but that
+    // are outside it, and of those in it that another dominates.
+    std::vector<int> nonDominatedOutsidePareto;
+    std::vector<int> dominatedInPareto;
     int failedLookups = 0;  // reported once to the host as an algorithmic error
 
     const ConversionOutcome& current() const { return outcomes[static_cast<std::size_t>(indexOf(settings.conversion))]; }

@@ -35,9 +35,24 @@ void widen(double& lo, double& hi, double value) {
     hi = std::max(hi, value);
 }
 
-// Room above the highest value, so that a line at the maximum does not lie
-// on the plot's frame.
+// Room above the highest value and below the lowest, so that a line at
+// the maximum or at the minimum (an alternative at 0) does not lie on the
+// plot's frame.
 double withHeadroom(double lo, double hi) { return hi + (hi - lo) * 0.05; }
+double withFootroom(double lo, double hi) { return lo - (hi - lo) * 0.05; }
+
+// A value axis fitted to the data's range [lo, hi] with room at both
+// ends; its title says so where it does not start at zero.
+ChartAxis fittedAxis(const QString& title, double lo, double hi) {
+    if (!(hi > lo)) {
+        const double room = std::max(std::fabs(lo) * 0.01, 0.01);
+        lo -= room;
+        hi += room;
+    }
+    ChartAxis axis{title, withFootroom(lo, hi), withHeadroom(lo, hi), {}};
+    if (lo > 0.0) axis.title += ui(" (не от 0)");
+    return axis;
+}
 
 bool contains(const std::vector<int>& sorted, int value) {
     return std::binary_search(sorted.begin(), sorted.end(), value);
@@ -90,11 +105,12 @@ std::vector<int> everOptimal(const DecisionAnalysis& analysis) {
     return all;
 }
 
-// "≈0,597" for a switch point: its three decimals are enough on a chart,
-// the table gives it to the last digit.
-QString switchLabel(double value) {
-    const double rounded = std::round(value * 1000.0) / 1000.0;
-    return (rounded == value ? QString() : QString(QChar(0x2248))) + toQString(floatToStr(rounded));
+// A switch point as readable as the folded table gives it, "≈" where the
+// text rounds it (the table's tool tip has every digit).
+QString switchLabel(double value, const std::vector<double>& others) {
+    const ReadableNumber text = readableNumber(value, others, 3);
+    const std::optional<double> back = tryStrToFloat(text.text);
+    return (back && *back == value ? QString() : QString(QChar(0x2248))) + toQString(text.text);
 }
 
 double envelopeAt(const DecisionAnalysis& analysis, const CoefficientInterval& interval, double c) {
@@ -151,7 +167,7 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     }
     if (hi <= lo) hi = lo + 1.0;
     c.x = {ui("Коэффициент Гурвица"), 0.0, 1.0, {}};
-    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
+    c.y = {ui("Оценка"), withFootroom(lo, hi), withHeadroom(lo, hi), {}};
 
     const std::vector<int> lit = highlightedLines(analysis, coefficient, selectedOrdinals);
     const std::vector<SeriesStyle> styles = seriesStyles(lines.size(), lit);
@@ -170,27 +186,32 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     c.lines.push_back({envelopePoints(analysis), ChartBlack, Emphasis::Normal});
     c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Normal});
 
-    // The switch points. Runs of intervals too narrow to tell apart (ties
-    // resolved by rounding) count as one stretch, as in the grouped table;
-    // every other change of the optimal set is a candidate, the ones between
-    // the widest stretches first, so that where labels would overlap (the
-    // chart drops those) the changes that matter keep theirs.
-    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    const std::vector<IntervalStretch> stretches = intervalStretches(intervals, kNarrowInterval);
-    const auto width = [&](const IntervalStretch& s) { return intervals[s.end - 1].to - intervals[s.first].from; };
-    std::vector<std::size_t> switches;  // indices into stretches, from 1
-    for (std::size_t k = 1; k < stretches.size(); ++k) switches.push_back(k);
-    const auto weight = [&](std::size_t k) { return std::min(width(stretches[k - 1]), width(stretches[k])); };
+    // The switch points: where one row of the folded table gives way to the
+    // next (a tie point is one), so that rounding noise gets no label; the
+    // changes between the widest rows first, so that where labels would
+    // overlap (the chart drops those) the changes that matter keep theirs.
+    const std::vector<CoefficientRow>& rows = analysis.coefficient.rows;
+    const auto width = [&](std::size_t k) { return rows[k].upper - rows[k].lower; };
+    std::vector<std::size_t> switches;  // indices into rows, from 1: the change before that row
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        if (!rows[k - 1].tie) switches.push_back(k);
+    const auto weight = [&](std::size_t k) {
+        return std::min(width(k - 1), rows[k].tie && k + 1 < rows.size() ? width(k + 1) : width(k));
+    };
     std::stable_sort(switches.begin(), switches.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
     constexpr std::size_t kLabels = 12;
     if (switches.size() > kLabels) switches.resize(kLabels);
+    std::vector<double> at;
+    for (const CoefficientRow& r : rows) at.push_back(r.lower);
     for (const std::size_t k : switches) {
-        const CoefficientInterval& after = intervals[stretches[k].first];
-        c.pointLabels.push_back({{after.from, envelopeAt(analysis, after, after.from)}, switchLabel(after.from), ChartBlack});
+        const double x = rows[k].lower;
+        CoefficientInterval there;
+        there.optimal = rows[k].optimal;
+        c.pointLabels.push_back({{x, envelopeAt(analysis, there, x)}, switchLabel(x, at), ChartBlack});
     }
     if (analysis.settings.coefficient)
         c.markers.push_back({*analysis.settings.coefficient,
-                             ui("текущий: ") + toQString(floatToStr(*analysis.settings.coefficient)), ChartRed, false});
+                             ui("текущий: ") + toQString(readable(*analysis.settings.coefficient, {}, 6)), ChartRed, false});
     return c;
 }
 
@@ -220,6 +241,8 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
     if (!analysis.importance) return c;
     const auto& criteria = analysis.importance->criteria;
     const std::optional<int> critical = analysis.importance->critical;
+    // Every criterion of the smallest change is critical (ascending).
+    const std::vector<int> allCritical = criticalCriteria(analysis);
     for (const std::size_t k : stabilityOrder(analysis)) {
         c.y.categories << criterionCategory(analysis, k, 22);
         ChartIntervalRow row;
@@ -227,11 +250,13 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
         // optimum; other runs further off that keep it too, beside it.
         for (const auto& [first, last] : criteria[k].sameRuns) row.runs.emplace_back(first, last);
         row.current = criteria[k].importance;
-        row.colour = critical && static_cast<std::size_t>(*critical) == k ? ChartRed : ChartBlue;
+        row.colour = contains(allCritical, static_cast<int>(k)) ? ChartRed : ChartBlue;
         c.rows.push_back(std::move(row));
     }
     c.legend.push_back({ui("Тот же оптимум"), ChartBlue, Emphasis::Normal});
-    if (critical) c.legend.push_back({ui("Критический критерий"), ChartRed, Emphasis::Normal});
+    if (critical)
+        c.legend.push_back({allCritical.size() > 1 ? ui("Критические критерии") : ui("Критический критерий"), ChartRed,
+                            Emphasis::Normal});
     return c;
 }
 
@@ -241,10 +266,10 @@ Chart whatIfChart(const DecisionAnalysis& analysis, int criterion, const std::ve
     const std::string name = criterionText(analysis, criterion + 1);
     c.title = ui("Оценки альтернатив при другой важности критерия ") + toQString(name);
     c.x = {ui("Важность критерия ") + toQString(name), 0.0, 100.0, {}};
-    double lo = 0.0, hi = 0.0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const double v : sweep) widen(lo, hi, v);
-    if (hi <= lo) hi = lo + 1.0;
-    c.y = {ui("Оценка"), lo, withHeadroom(lo, hi), {}};
+    if (!(lo <= hi)) lo = 0.0, hi = 1.0;
+    c.y = fittedAxis(ui("Оценка"), lo, hi);
     if (sweep.size() != n * kImportanceSteps || criterion < 0 || criterion >= analysis.whatIf.criteria()) return c;
 
     // The alternatives optimal with the importances as they are stand out.
@@ -296,7 +321,7 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
     c.x.title = ui("Критерии");
     double lo = 0.0, hi = 1.0;
     for (const double v : p.values) widen(lo, hi, v);
-    c.y = {ui("Предпочтение"), lo, withHeadroom(lo, hi), {}};
+    c.y = {ui("Предпочтение"), withFootroom(lo, hi), withHeadroom(lo, hi), {}};
 
     // A method that names every considered alternative picks none out.
     const ConversionOutcome& o = analysis.current();
@@ -365,12 +390,12 @@ Chart degreeChart(const DecisionAnalysis& analysis) {
         if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
         return x > y;
     });
-    double lo = 0.0, hi = 0.0;
+    // Fitted to the degrees, so that 0,949 and 0,944 look apart.
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const double v : o.degrees) widen(lo, hi, v);
-    if (hi <= lo) hi = lo + 1.0;
-    hi += (hi - lo) * 0.05;  // room above the highest bar
+    if (!(lo <= hi)) lo = 0.0, hi = 1.0;
     c.x.title = ui("Альтернатива (№)");
-    c.y = {ui("Степень предпочтительности"), lo, hi, {}};
+    c.y = fittedAxis(ui("Степень предпочтительности"), lo, hi);
     for (const std::size_t k : order) {
         const int ordinal = o.considered[k];
         c.x.categories << QString::number(ordinal);

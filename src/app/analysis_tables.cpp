@@ -149,6 +149,8 @@ AnalysisTable summaryTable(const DecisionAnalysis& analysis) {
                 "Ранг по оценке"_cp,
                 "Степень предпочтительности"_cp,
                 "Ранг по степени"_cp};
+    t.headerTips.resize(t.header.size());
+    t.headerTips[2] = paretoHeaderTip();
     t.rows.reserve(analysis.summary.size());
     for (const AlternativeSummary& s : analysis.summary) {
         std::vector<AnalysisCell> row;
@@ -198,27 +200,34 @@ AnalysisTable coefficientTable(const DecisionAnalysis& analysis) {
     return withReadableBounds(std::move(t));
 }
 
-AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow, std::size_t fewRows) {
-    const std::vector<CoefficientInterval>& intervals = analysis.coefficient.intervals;
-    if (intervals.size() <= fewRows) return coefficientTable(analysis);
+AnalysisTable foldedCoefficientTable(const DecisionAnalysis& analysis) {
     AnalysisTable t;
     t.header = coefficientHeader();
-    for (const IntervalStretch& s : intervalStretches(intervals, narrow)) {
-        if (s.end - s.first >= 2) {
-            std::vector<int> together;
-            for (std::size_t j = s.first; j < s.end; ++j)
-                together.insert(together.end(), intervals[j].optimal.begin(), intervals[j].optimal.end());
-            std::sort(together.begin(), together.end());
-            together.erase(std::unique(together.begin(), together.end()), together.end());
-            t.rows.push_back(intervalRow(analysis, intervals[s.first].from, intervals[s.end - 1].to, together,
-                                         intToStr(static_cast<long long>(s.end - s.first)) +
-                                             " узких интервалов вместе: оптимальна одна из названных"_cp));
-            continue;
-        }
-        const CoefficientInterval& i = intervals[s.first];
-        t.rows.push_back(intervalRow(analysis, i.from, i.to, i.optimal, intervalNote(i)));
+    const std::vector<CoefficientRow>& rows = analysis.coefficient.rows;
+    std::vector<double> bounds;
+    for (const CoefficientRow& r : rows) {
+        bounds.push_back(r.lower);
+        bounds.push_back(r.upper);
     }
-    return withReadableBounds(std::move(t));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const CoefficientRow& r = rows[k];
+        std::vector<AnalysisCell> row = intervalRow(analysis, r.lower, r.upper, r.optimal, rowNoteText(analysis, r));
+        // Every bound reads apart from the other bounds of the table.
+        for (const std::size_t column : {std::size_t{1}, std::size_t{2}}) {
+            const ReadableNumber text = readableNumber(*row[column].number, bounds, 3);
+            row[column].text = text.text;
+            row[column].approximate = text.approximate;
+        }
+        if (r.lowerOpen) row[1].text = "> "_cp + row[1].text;
+        if (r.upperOpen) row[2].text = "< "_cp + row[2].text;
+        // A tie point is one value; the file keeps it in both columns.
+        if (r.tie) {
+            row[2].text.clear();
+            row[2].approximate = false;
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
 }
 
 AnalysisTable stabilityTable(const DecisionAnalysis& analysis) {
@@ -358,6 +367,9 @@ QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
     const QString caption = toQString(table_.header[static_cast<std::size_t>(section)]);
+    if (role == Qt::ToolTipRole && static_cast<std::size_t>(section) < table_.headerTips.size() &&
+        !table_.headerTips[static_cast<std::size_t>(section)].empty())
+        return caption + QLatin1Char('\n') + toQString(table_.headerTips[static_cast<std::size_t>(section)]);
     return role == Qt::DisplayRole ? twoLines(caption) : caption;
 }
 

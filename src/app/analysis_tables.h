@@ -29,6 +29,7 @@ struct AnalysisCell {
 
 struct AnalysisTable {
     std::vector<std::string> header;  // CP1251
+    std::vector<std::string> headerTips;  // per column, where a caption needs more words (CP1251)
     std::vector<std::vector<AnalysisCell>> rows;
     // Exact and whole: numbers to their last digit, texts unshortened,
     // after the lines of `context` and an empty line. `order`: the rows in
@@ -60,11 +61,11 @@ AnalysisTable gridTable(const DecisionAnalysis& analysis);
 // exactly as the table of the core gives it; the optimal alternatives first,
 // the bounds after them.
 AnalysisTable coefficientTable(const DecisionAnalysis& analysis);
-// The same for reading when there are many rows: runs of neighbouring
-// intervals narrower than `narrow` are put together in one row naming every
-// alternative optimal somewhere in it. Few rows stay as they are.
-AnalysisTable groupedCoefficientTable(const DecisionAnalysis& analysis, double narrow = kNarrowInterval,
-                                      std::size_t fewRows = 40);
+// The same as a person reads it: one row per row of the folded table
+// (change points that only rounding separates put together, tie points as
+// one value), bounds readable on the screen and exact in the file, the
+// notes saying what rounding adds.
+AnalysisTable foldedCoefficientTable(const DecisionAnalysis& analysis);
 
 // Per criterion: its importance, the importances that keep the optimum, the
 // smallest change that alters it. Empty without the importance analysis.

@@ -17,6 +17,33 @@ namespace qv {
 // doubles at an interval's end must not look alike.
 std::string exactNumberText(double value);
 
+// A number for a person to read (readableNumber): the fewest significant
+// digits, from `minimumDigits` up to six, that tell it from the numbers it
+// is `compared` with; a value within rounding of a round number reads as
+// that number (0,0599999999999999 as 0,06). Exact doubles stay in the
+// files and the tool tips.
+std::string readable(double value, const std::vector<double>& compared = {}, int minimumDigits = 3);
+
+// The Russian form of a noun after `count`: "1 альтернатива", "3
+// альтернативы", "5 альтернатив" (one, few, many).
+std::string countText(long long count, const char* oneUtf8, const char* fewUtf8, const char* manyUtf8);
+std::string alternativesCount(long long count);
+// After "из": "из 1 альтернативы", "из 3 альтернатив" (the genitive).
+std::string ofAlternatives(long long count);
+
+// A row of the folded coefficient table: "от 0 до 0,597", "от 0,597 до 1
+// (не включая 0,597)", or the one value of a tie point.
+std::string rowRangeText(const CoefficientRow& row);
+// The notes of a row: the tie, the bounds it leaves out, the alternatives
+// rounding adds, the flicker.
+std::string rowNoteText(const DecisionAnalysis& analysis, const CoefficientRow& row);
+// The row of the folded table holding `coefficient`, null for none.
+const CoefficientRow* rowAt(const DecisionAnalysis& analysis, double coefficient);
+
+// The reading of the coefficient: it weighs the worst outcome, the
+// textbook's optimism coefficient is 1 - c.
+std::string coefficientReadingText(std::optional<double> coefficient);
+
 // The alternative's name as the list holds it, without the padding.
 std::string alternativeLabel(const DecisionAnalysis& analysis, int ordinal);
 
@@ -32,7 +59,24 @@ std::string criterionText(const DecisionAnalysis& analysis, int criterion);
 std::string conversionCaption(Conversion conversion);
 
 // Whether the recommendation holds under all three conversions.
-std::string gridVerdictText(const DecisionAnalysis& analysis);
+// `marked`: the cells that differ carry a mark in words (print), not a colour.
+std::string gridVerdictText(const DecisionAnalysis& analysis, bool marked = false);
+
+// Where all the considered alternatives, or more than half of them, share
+// the largest degree of the linguistic method: how many, why, and that
+// considering fewer lets the method tell them apart. Empty otherwise.
+std::string saturationText(const DecisionAnalysis& analysis);
+
+// What the primary analysis' "множество Парето" is, and where for these
+// lists it differs from the non-dominated alternatives: those outside it
+// that nothing dominates, those inside it that another dominates.
+std::string paretoNoteText(const DecisionAnalysis& analysis);
+// The short form for the column's header.
+std::string paretoHeaderTip();
+
+// "рассматриваемых альтернатив" after a count, in the genitive ("из 21
+// рассматриваемой альтернативы", "из 5 рассматриваемых альтернатив").
+std::string consideredAfter(long long count);
 
 // One sentence per remark on the data; "Замечаний к данным нет." for none.
 // `primaryMarkMissing`: a Pareto choice reads a primary-analysis text that
@@ -47,6 +91,10 @@ std::string nothingConsideredText(const DecisionAnalysis& analysis);
 std::string standingText(const DecisionAnalysis& analysis);
 // The same at another coefficient, where `standing` stands (standingAt).
 std::string standingTextAt(const DecisionAnalysis& analysis, double coefficient, const CoefficientStanding& standing);
+
+// Every criterion (0-based) whose smallest change of importance is the
+// smallest of all: each is as critical as the first.
+std::vector<int> criticalCriteria(const DecisionAnalysis& analysis);
 
 // The critical criterion in one sentence.
 std::string criticalCriterionText(const DecisionAnalysis& analysis);

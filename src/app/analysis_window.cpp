@@ -338,6 +338,7 @@ QWidget* TAnalysisWindow::buildSummaryPage() {
     auto* lower = new QWidget(split);
     auto* lv = new QVBoxLayout(lower);
     lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(wrappedLabel(toQString(paretoNoteText(analysis_)), "ParetoNote", lower));
     lv->addWidget(new QLabel(ui("Оптимальные альтернативы при каждом методе перевода шкал:"), lower));
     auto* gridModel = new AnalysisTableModel(gridTable(analysis_), page);
     auto* grid = tableView(gridModel, "ConversionGrid", false, lower);
@@ -387,10 +388,8 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     sv->setContentsMargins(0, 0, 0, 0);
     sv->addWidget(wrappedLabel(ui("Интервалы коэффициента и оптимальные альтернативы (выделенные строки — на графике):"),
                                "CoefficientTableCaption", side));
-    const AnalysisTable exact = coefficientTable(analysis_);
-    AnalysisTable grouped = groupedCoefficientTable(analysis_);
-    const bool isGrouped = grouped.rows.size() != exact.rows.size();
-    coefficientModel_ = new AnalysisTableModel(std::move(grouped), page);
+    const bool isFolded = analysis_.coefficient.rows.size() != analysis_.coefficient.intervals.size();
+    coefficientModel_ = new AnalysisTableModel(foldedCoefficientTable(analysis_), page);
     auto* table = tableView(coefficientModel_, "CoefficientTable", false, side);
     coefficientView_ = table;
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -404,9 +403,12 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
     fitColumns();
     sv->addWidget(table, 1);
     auto* allRows = named(new QCheckBox(ui("Каждый интервал отдельно"), side), "CoefficientAllRows");
-    allRows->setVisible(isGrouped);
+    allRows->setToolTip(ui("Интервалы так, как их различают числа с плавающей точкой, без объединения участков, "
+                           "которые разделяет только округление."));
+    allRows->setVisible(isFolded);
     connect(allRows, &QCheckBox::toggled, this, [this, fitColumns](bool every) {
-        coefficientModel_->setTable(every ? coefficientTable(analysis_) : groupedCoefficientTable(analysis_));
+        everyInterval_ = every;
+        coefficientModel_->setTable(every ? coefficientTable(analysis_) : foldedCoefficientTable(analysis_));
         fitColumns();
         updateCoefficientChart();
     });
@@ -414,6 +416,7 @@ QWidget* TAnalysisWindow::buildCoefficientPage() {
             [this] { runGuarded([&] { updateCoefficientChart(); }); });
     sv->addWidget(allRows);
     sv->addWidget(wrappedLabel(toQString(standingText(analysis_)), "CoefficientStanding", side));
+    sv->addWidget(wrappedLabel(toQString(coefficientReadingText(analysis_.settings.coefficient)), "CoefficientReading", side));
     split->addWidget(side);
     split->setSizes({560, 420});
     v->addWidget(split, 1);
@@ -511,14 +514,12 @@ std::vector<int> TAnalysisWindow::selectedIntervalOrdinals() const {
     std::vector<int> ordinals;
     if (!coefficientView_ || !coefficientView_->selectionModel()) return ordinals;
     const auto& intervals = analysis_.coefficient.intervals;
-    const AnalysisTable& shown = coefficientModel_->table();
+    const auto& rows = analysis_.coefficient.rows;
     for (const QModelIndex& index : coefficientView_->selectionModel()->selectedRows()) {
         const auto row = static_cast<std::size_t>(index.row());
-        if (row >= shown.rows.size() || shown.rows[row].size() < 3) continue;
-        const std::optional<double> from = shown.rows[row][1].number, to = shown.rows[row][2].number;
-        if (!from || !to) continue;
-        for (const CoefficientInterval& i : intervals)
-            if (i.from >= *from && i.to <= *to) ordinals.insert(ordinals.end(), i.optimal.begin(), i.optimal.end());
+        const std::vector<int>* set = everyInterval_ ? (row < intervals.size() ? &intervals[row].optimal : nullptr)
+                                                     : (row < rows.size() ? &rows[row].optimal : nullptr);
+        if (set) ordinals.insert(ordinals.end(), set->begin(), set->end());
     }
     std::sort(ordinals.begin(), ordinals.end());
     ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
@@ -530,7 +531,7 @@ void TAnalysisWindow::updateCoefficientChart() {
     coefficientChart_->setChart(coefficientChart(analysis_, triedCoefficient_, selectedIntervalOrdinals()));
     const auto& now = analysis_.settings.coefficient;
     if (triedCoefficient_ && (!now || *now != *triedCoefficient_))
-        coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(floatToStr(*triedCoefficient_)),
+        coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(readable(*triedCoefficient_, {}, 6)),
                                                  ChartPurple, false});
     else
         coefficientChart_->setMarker(std::nullopt);
@@ -554,7 +555,10 @@ QWidget* TAnalysisWindow::buildImportancePage() {
     auto* split = new QSplitter(Qt::Vertical, page);
     auto* top = new QSplitter(Qt::Horizontal, split);
     auto* stability = new ChartView(QStringLiteral("StabilityChart"), top);
-    stability->setMinimumHeight(kLeastChartHeight);
+    // A row per criterion, each high enough for its name: the chart grows
+    // with the criteria (the page scrolls).
+    const int criteriaRows = static_cast<int>(analysis_.importance->criteria.size());
+    stability->setMinimumHeight(std::max(kLeastChartHeight, 80 + (stability->fontMetrics().height() + 6) * criteriaRows));
     stability->setChart(stabilityChart(analysis_));
     auto* stabilityModel = new AnalysisTableModel(stabilityTable(analysis_), page);
     auto* table = tableView(stabilityModel, "StabilityTable", true, top);
@@ -750,9 +754,12 @@ bool TAnalysisWindow::askFileName(FileDialog* dialog, const QString& baseName) {
     return dialog->Execute();
 }
 
-void TAnalysisWindow::saveChart(const Chart& chart, const QString& baseName, bool pdf) {
+void TAnalysisWindow::saveChart(const Chart& shown, const QString& baseName, bool pdf) {
     FileDialog* dialog = pdf ? pdfDialog_ : pngDialog_;
     if (!askFileName(dialog, baseName)) return;
+    // A file shows no tool tips: its texts are whole.
+    Chart chart = shown;
+    chart.wholeTexts = true;
     bool written = false;
     {
         ExportProgress progress(pointsOf(chart) > kDenseChartPoints ? progress_ : nullptr, 2);

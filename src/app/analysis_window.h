@@ -115,6 +115,7 @@ private:
     QLineEdit* coefficientField_ = nullptr;
     QLabel* coefficientTry_ = nullptr;
     std::optional<double> triedCoefficient_;
+    bool everyInterval_ = false;  // the table shows every interval, not the folded rows
     QComboBox* targetAlternative_ = nullptr;
     AnalysisTableModel* targetModel_ = nullptr;
     QLabel* targetSummary_ = nullptr;

@@ -60,10 +60,14 @@ public:
     static constexpr int kType = QTextFormat::UserObject + 19;
     static constexpr int kIndex = QTextFormat::UserProperty + 1;
 
-    explicit ReportChartObject(std::vector<Chart> charts, QObject* parent)
-        : QObject(parent), charts_(std::move(charts)) {}
+    ReportChartObject(std::vector<Chart> charts, std::vector<QSizeF> sizes, QObject* parent)
+        : QObject(parent), charts_(std::move(charts)), sizes_(std::move(sizes)) {}
 
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size(); }
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        const int index = format.intProperty(kIndex);
+        if (index < 0 || static_cast<std::size_t>(index) >= sizes_.size()) return size();
+        return sizes_[static_cast<std::size_t>(index)];
+    }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
         const int index = format.intProperty(kIndex);
         if (index < 0 || static_cast<std::size_t>(index) >= charts_.size()) return;
@@ -77,6 +81,7 @@ public:
 
 private:
     std::vector<Chart> charts_;
+    std::vector<QSizeF> sizes_;
 };
 
 // The tables of a printed document, drawn row by row: every row is one
@@ -287,6 +292,10 @@ namespace {
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 QString cp(const std::string& cp1251) { return toQString(cp1251); }
 
+// A block that must not end a page: it goes to the next page with the
+// block after it.
+constexpr int kKeepWithNext = QTextFormat::UserProperty + 10;
+
 constexpr int kBandCriteria = 6;  // value columns of one band of the alternatives table
 constexpr std::size_t kNamedInText = 20;  // alternatives named in one sentence
 constexpr int kRowsPerTable = 40;         // rows of one table of a long run
@@ -298,10 +307,20 @@ constexpr double kPageMarginPixels = 20.0 / 25.4 * kReportResolution;
 class ReportWriter {
 public:
     ReportWriter(QTextDocument& document, ChartForm charts, MethodHost* host)
-        : document_(document), cursor_(&document), charts_(charts), host_(host) {
+        : document_(document), cursor_(&document), charts_(charts), host_(host), measure_(8, 8, QImage::Format_RGB32) {
         QFont base = dialogFont();
         base.setPointSizeF(9.5);
         document_.setDefaultFont(base);
+        // Words are measured at the resolution the document is laid out at.
+        const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
+        measure_.setDotsPerMeterX(dotsPerMeter);
+        measure_.setDotsPerMeterY(dotsPerMeter);
+        QFont boldBase = base, headerBase = base;
+        boldBase.setBold(true);
+        headerBase.setBold(true);
+        headerBase.setPointSizeF(8.5);
+        boldFont_ = QFont(boldBase, &measure_);
+        headerFont_ = QFont(headerBase, &measure_);
         plain_.setFontWeight(QFont::Normal);
         bold_.setFontWeight(QFont::Bold);
         header_.setFontWeight(QFont::Bold);
@@ -331,6 +350,7 @@ public:
         block.setTopMargin(level == 1 ? 14 : 8);
         block.setBottomMargin(4);
         block.setHeadingLevel(level);
+        block.setProperty(kKeepWithNext, true);
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         format.setFontPointSize(level == 1 ? 13 : 11);
@@ -341,8 +361,23 @@ public:
     void paragraph(const QString& text, bool strong = false) {
         QTextBlockFormat block;
         block.setBottomMargin(4);
+        // A caption in bold opens what follows it (a band of a table).
+        if (strong) block.setProperty(kKeepWithNext, true);
         startBlock(block, strong ? bold_ : plain_);
-        cursor_.insertText(text, strong ? bold_ : plain_);
+        // Only the printed form: in the file to edit the joiners would stand
+        // in the way of searching.
+        cursor_.insertText(charts_ == ChartForm::Drawing ? unbroken(text) : text, strong ? bold_ : plain_);
+    }
+
+    // A line may end after a "/" (Unicode allows it there): in print
+    // "П/100" and "(Макс - Мин)" stay on one line, "П - Мин" too.
+    static QString unbroken(QString text) {
+        text.replace(QStringLiteral("/"), QStringLiteral("/\u2060"));
+        // A line may end after a hyphen even before a no-break space: word
+        // joiners hold it on both sides.
+        text.replace(QStringLiteral("П - Мин"), QStringLiteral("П\u00A0\u2060-\u2060\u00A0Мин"));
+        text.replace(QStringLiteral("Макс - Мин"), QStringLiteral("Макс\u00A0\u2060-\u2060\u00A0Мин"));
+        return text;
     }
 
     // A CP1251 text whose lines are paragraphs.
@@ -363,8 +398,12 @@ public:
     // each with the header: Qt's layout of one table over hundreds of pages
     // takes minutes, a run of short ones a moment.
     template <typename Cell, typename Strong>
-    void table(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
+    void table(const QStringList& headers, const std::vector<double>& requested, int rows, Cell&& cell, Strong&& strong) {
         if (host_) host_->progressStart(rows);
+        std::vector<double> needs;
+        for (int c = 0; c < static_cast<int>(headers.size()); ++c)
+            needs.push_back(columnNeed(headers[c], rows, [&](int r) { return cell(r, c); }));
+        const std::vector<double> widths = fittedWidths(requested, needs);
         if (tables_) {
             drawnTable(headers, widths, rows, cell, strong);
             return;
@@ -377,9 +416,13 @@ public:
         format.setBorder(0.5);
         format.setBorderBrush(QColor(0x90, 0x90, 0x90));
         format.setBorderCollapse(true);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        // Qt's OpenDocument writer writes any width as points and a share as
+        // "%", which office suites do not read as a column's width: the
+        // widths go in as points of the page's text width.
+        const double textPoints = textWidth() * 72.0 / kReportResolution;
+        format.setWidth(QTextLength(QTextLength::FixedLength, std::floor(textPoints)));
         QList<QTextLength> constraints;
-        for (const double w : widths) constraints << QTextLength(QTextLength::PercentageLength, w);
+        for (const double w : widths) constraints << QTextLength(QTextLength::FixedLength, textPoints * w / 100.0);
         format.setColumnWidthConstraints(constraints);
         int from = 0;
         do {
@@ -407,8 +450,7 @@ public:
     template <typename Cell, typename Strong>
     void drawnTable(const QStringList& headers, const std::vector<double>& widths, int rows, Cell&& cell, Strong&& strong) {
         const int columns = static_cast<int>(headers.size());
-        const double width = kA4Pixels.width() - 2 * kPageMarginPixels - 1.0;
-        const int table = tables_->addTable(headers, widths, width);
+        const int table = tables_->addTable(headers, widths, textWidth());
         // A font as small as it goes, so that a row's line is as high as the
         // row and the rows' lines meet.
         QTextCharFormat tiny;
@@ -437,7 +479,61 @@ public:
         }
     }
 
-    void chart(const Chart& chart) {
+    // The share of the text width (per cent) a column needs so that no
+    // word and no number of its header or cells is broken: its widest word.
+    // Of long columns only the cells with about as many characters as the
+    // longest word so far are measured.
+    template <typename ColumnCell>
+    double columnNeed(const QString& header, int rows, ColumnCell&& cellAt) const {
+        const QFontMetricsF head(headerFont_, &measure_), body(boldFont_, &measure_);
+        double widest = 0.0;
+        qsizetype longest = 0;
+        auto words = [](const QString& text, auto&& each) {
+            qsizetype from = 0;
+            for (qsizetype k = 0; k <= text.size(); ++k)
+                if (k == text.size() || text[k].isSpace() || text[k] == QChar::LineSeparator) {
+                    if (k > from) each(QStringView(text).mid(from, k - from));
+                    from = k + 1;
+                }
+        };
+        words(header, [&](QStringView w) { widest = std::max(widest, head.horizontalAdvance(w.toString())); });
+        for (int r = 0; r < rows; ++r)
+            words(cellAt(r), [&](QStringView w) {
+                if (w.size() * 10 < longest * 7) return;
+                longest = std::max(longest, w.size());
+                widest = std::max(widest, body.horizontalAdvance(w.toString()));
+            });
+        return (std::ceil(widest) + 2 * ReportTableObject::kPadding + 2.0) / textWidth() * 100.0;
+    }
+
+    // The requested shares, each widened to what its column needs, the
+    // room taken from the columns that have more than they need; where the
+    // needs alone pass the width, they are scaled to it (a word then breaks).
+    static std::vector<double> fittedWidths(std::vector<double> widths, const std::vector<double>& needs) {
+        double needed = 0.0;
+        for (const double n : needs) needed += n;
+        if (needed >= 100.0) {
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) widths[k] = needs[k] * 100.0 / needed;
+            return widths;
+        }
+        for (int pass = 0; pass < 8; ++pass) {
+            double deficit = 0.0, spare = 0.0;
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) {
+                if (widths[k] < needs[k]) deficit += needs[k] - widths[k];
+                else spare += widths[k] - needs[k];
+            }
+            if (deficit <= 1e-9 || spare <= 0.0) break;
+            const double share = std::min(1.0, deficit / spare);
+            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k)
+                widths[k] = widths[k] < needs[k] ? needs[k] : widths[k] - (widths[k] - needs[k]) * share;
+        }
+        return widths;
+    }
+
+    static double textWidth() { return kA4Pixels.width() - 2 * kPageMarginPixels - 1.0; }
+
+    void chart(Chart chart, QSizeF size = ReportChartObject::size()) {
+        chart.wholeTexts = true;  // print has no tool tips
         QTextBlockFormat block;
         block.setAlignment(Qt::AlignHCenter);
         block.setTopMargin(4);
@@ -445,16 +541,32 @@ public:
         // A chart is never split over two pages.
         block.setNonBreakableLines(true);
         startBlock(block, plain_);
-        const QSizeF size = ReportChartObject::size();
         if (charts_ == ChartForm::Drawing) {
             QTextCharFormat object;
             object.setObjectType(ReportChartObject::kType);
             object.setProperty(ReportChartObject::kIndex, static_cast<int>(drawn_.size()));
             drawn_.push_back(chart);
+            drawnSizes_.push_back(size);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
         } else {
-            // Twice the size on the page, so that the picture stays sharp in print.
-            const QImage image = renderChart(chart, (size * 2).toSize());
+            // Drawn at the size it has on the page, its texts at the size they
+            // have there, in twice the pixels (192 dots to the inch), so that
+            // the picture prints sharp and its texts read as the body's. A
+            // chart of thousands of lines keeps the page's pixels: twice took
+            // seconds for ten thousand.
+            const int kPixelsPerDot = chart.lines.size() > 2000 ? 1 : 2;
+            QImage image((size * kPixelsPerDot).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(kPixelsPerDot);
+            // Fonts in points map to the document's 96 dots to the inch (the
+            // pixel ratio multiplies them).
+            const int dotsPerMeter = static_cast<int>(kReportResolution / 0.0254 + 0.5);
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                paint(painter, QRectF(QPointF(0, 0), size), chart);
+            }
             const QString name = QStringLiteral("chart%1.png").arg(++pictures_);
             document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
             QTextImageFormat picture;
@@ -471,7 +583,8 @@ public:
         cursor_.endEditBlock();
         if (charts_ == ChartForm::Drawing) {
             document_.documentLayout()->registerHandler(ReportChartObject::kType,
-                                                        new ReportChartObject(std::move(drawn_), &document_));
+                                                        new ReportChartObject(std::move(drawn_), std::move(drawnSizes_),
+                                                                              &document_));
             document_.documentLayout()->registerHandler(ReportTableObject::kType, tables_);
             // The new layout has placed its first lines already, the charts
             // without their size: it lays everything out again.
@@ -515,7 +628,10 @@ private:
     MethodHost* host_;
     QTextCharFormat plain_, bold_, header_;
     std::vector<Chart> drawn_;
+    std::vector<QSizeF> drawnSizes_;
     ReportTableObject* tables_ = nullptr;  // print: the tables drawn row by row
+    QImage measure_;
+    QFont boldFont_, headerFont_;
     int pictures_ = 0;
     bool first_ = true;
 };
@@ -550,6 +666,52 @@ QString conversionWords(Conversion conversion) {
     return ui("перевод делением на 100, П/100");
 }
 
+const char* methodName(Method m) {
+    switch (m) {
+    case Method::Primary:
+        return "первичный анализ";
+    case Method::Hurwicz:
+        return "метод Гурвица";
+    case Method::Linguistic:
+        break;
+    }
+    return "метод лингвистических векторных оценок";
+}
+
+std::string methodsText(const std::vector<Method>& methods) {
+    std::string text;
+    for (std::size_t k = 0; k < methods.size(); ++k) {
+        if (k > 0) text += k + 1 == methods.size() ? " и "_cp : ", ";
+        text += toCp1251(methodName(methods[k]));
+    }
+    return text;
+}
+
+// Whether the methods agree, from their sets: the same set, some shared, or
+// none shared.
+std::string agreementText(const DecisionAnalysis& analysis, const DecisionOutcome& outcome) {
+    if (outcome.naming.size() < 2) return {};
+    if (outcome.agree)
+        return "Выполненные методы ("_cp + methodsText(outcome.naming) + ") называют одно и то же: "_cp +
+               alternativesText(analysis, outcome.optimal[static_cast<std::size_t>(outcome.naming.front())]) + ". ";
+    if (outcome.shared.empty())
+        return "Выполненные методы ("_cp + methodsText(outcome.naming) + ") называют разные альтернативы: общих нет. "_cp;
+    std::string text = "Общие для методов ("_cp + methodsText(outcome.naming) + ") оптимальные альтернативы: "_cp +
+                       alternativesText(analysis, outcome.shared) + ".";
+    for (const Method m : outcome.naming) {
+        std::vector<int> own;
+        const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(m)];
+        std::set_difference(named.begin(), named.end(), outcome.shared.begin(), outcome.shared.end(),
+                            std::back_inserter(own));
+        if (!own.empty()) {
+            std::string name = toCp1251(methodName(m));
+            text += " Только "_cp + (m == Method::Primary ? "первичный анализ называет "_cp : name + " называет "_cp) +
+                    alternativesText(analysis, own) + ".";
+        }
+    }
+    return text + " ";
+}
+
 // The outcome in one paragraph, from the facts of the decision analysis.
 QString outcomeText(const DecisionReportContent& content) {
     const MethodsRun& run = content.run;
@@ -562,14 +724,18 @@ QString outcomeText(const DecisionReportContent& content) {
 
     if (run.primary) {
         const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Primary)];
-        text += "Первичный анализ выделяет множество Парето из "_cp + intToStr(static_cast<long long>(now.pareto.size())) +
-                " альтернатив(ы) из "_cp + intToStr(static_cast<long long>(analysis.summary.size())) + "; "_cp +
+        text += "Первичный анализ относит к множеству Парето (у альтернативы хотя бы одно предпочтение равно 1) "_cp +
+                intToStr(static_cast<long long>(now.pareto.size())) + " из "_cp +
+                ofAlternatives(static_cast<long long>(analysis.summary.size())) + "; "_cp +
                 (named.empty() ? "альтернативы, оптимальной по всем критериям, нет. "_cp
                                : "оптимальна по всем критериям альтернатива "_cp + alternativesText(analysis, named) + ". ");
     }
     if (run.hurwicz) {
         const std::vector<int>& named = outcome.optimal[static_cast<std::size_t>(Method::Hurwicz)];
-        text += "Метод Гурвица (коэффициент "_cp + floatToStr(analysis.settings.coefficient.value_or(0.0)) + ") "_cp +
+        const std::optional<double> c = analysis.settings.coefficient;
+        text += "Метод Гурвица (коэффициент "_cp + (c ? readable(*c, {}, 6) : "не задан"_cp) + ", вес худшего исхода; "_cp +
+                "коэффициент оптимизма 1 - коэффициент"_cp + (c ? " = "_cp + readable(1.0 - *c, {}, 6) : std::string()) +
+                ") "_cp +
                 (named.empty() ? "не называет оптимальной ни одной альтернативы: все оценки не больше 0. "_cp
                                : "называет "_cp + optimalWords(analysis, named) + ". ");
     }
@@ -578,13 +744,25 @@ QString outcomeText(const DecisionReportContent& content) {
         text += "Метод лингвистических векторных оценок "_cp +
                 (named.empty() ? "не называет оптимальной ни одной альтернативы. "_cp
                                : "называет "_cp + optimalWords(analysis, named) + ". ");
+        if (const std::string saturation = saturationText(analysis); !saturation.empty()) text += saturation + " ";
     }
-    if (outcome.naming.size() >= 2)
-        text += outcome.agree ? "Выполненные методы называют одно и то же. "_cp
-                              : "Выполненные методы называют разные альтернативы. "_cp;
-    if (outcome.interval && outcome.coefficient)
-        text += "Метод Гурвица называет тот же оптимальный набор при коэффициенте от "_cp +
-                exactNumberText(outcome.interval->from) + " до "_cp + exactNumberText(outcome.interval->to) + ". ";
+    if (!outcome.notRun.empty())
+        text += "Не выполнены (или их результаты сброшены изменением списков или выбора на странице расчёта): "_cp +
+                methodsText(outcome.notRun) + ". ";
+    text += agreementText(analysis, outcome);
+    if (outcome.interval && outcome.coefficient) {
+        const CoefficientRow& row = *outcome.interval;
+        if (outcome.runAsRow)
+            text += "Метод Гурвица называет тот же оптимальный набор при коэффициенте "_cp + rowRangeText(row) + ". ";
+        else if (row.tie)
+            text += "Текущий коэффициент — точка равенства оценок: при любом другом оптимальный набор метода Гурвица "
+                    "иной. "_cp;
+        else
+            text += "При текущем коэффициенте оценки оптимальных альтернатив метода Гурвица равны лишь с точностью до "
+                    "округления; при коэффициенте "_cp +
+                    rowRangeText(row) + " метод называет "_cp + alternativesText(analysis, row.optimal) +
+                    (row.settled ? std::string() : " (то одни, то другие из них)"_cp) + ". ";
+    }
     if (run.hurwicz && !analysis.settings.useImportance)
         text += "Важность критериев в расчёте методом Гурвица не учитывалась. "_cp;
     if (outcome.importanceTried) {
@@ -605,15 +783,20 @@ QString outcomeText(const DecisionReportContent& content) {
             text += ". ";
         }
     }
-    if (outcome.holdsUnderAllConversions()) {
-        text += "Выбор выполненных методов сохраняется при всех трёх методах перевода шкал."_cp;
+    if (outcome.naming.empty()) {
+        // Nothing chosen: nothing to hold or not.
+    } else if (outcome.holdsUnderAllConversions()) {
+        text += (outcome.naming.size() == 1 ? "Выбор ("_cp + methodsText(outcome.naming) + ") сохраняется"_cp
+                                            : "Выбор методов ("_cp + methodsText(outcome.naming) + ") сохраняется"_cp) +
+                " при всех трёх методах перевода шкал."_cp;
     } else {
         text += "Выбор зависит от метода перевода шкал: при переводе "_cp;
         for (std::size_t k = 0; k < outcome.differing.size(); ++k) {
             if (k > 0) text += " и "_cp;
             text += conversionCaption(outcome.differing[k]);
         }
-        text += " хотя бы один из выполненных методов называет оптимальным не то же, что при текущем."_cp;
+        text += " хотя бы один из методов ("_cp + methodsText(outcome.naming) +
+                ") называет оптимальным не то же, что при текущем."_cp;
     }
     return cp(text);
 }
@@ -662,21 +845,114 @@ void writeCriteria(ReportWriter& w, const Project& project) {
             [](int) { return false; });
 }
 
+// Positions 0..n-1 ordered by value, highest first, list order on a tie.
+std::vector<std::size_t> rankedOrder(const std::vector<double>& values);
+
+// The positions into `order` a shortened table keeps: the optimal ones
+// (wherever they rank) and the kNextBest after them.
+std::vector<std::size_t> topRows(const std::vector<std::size_t>& order, const ConversionOutcome& o,
+                                 const std::vector<int>& optimal) {
+    std::vector<std::size_t> kept;
+    std::size_t others = 0, best = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const int ordinal = o.considered[order[r]];
+        if (std::binary_search(optimal.begin(), optimal.end(), ordinal)) {
+            // A method that names very many (the linguistic one at its
+            // saturation names all) shows the first of them.
+            if (best++ < static_cast<std::size_t>(kOptimalShown)) kept.push_back(r);
+        } else if (others < static_cast<std::size_t>(kNextBest)) {
+            kept.push_back(r);
+            ++others;
+        }
+    }
+    return kept;
+}
+
+// The alternatives (ordinals, ascending) the shortened tables of the lists
+// and the primary analysis hold: the optimal of each method run and the
+// next best by each; every one with the full list.
+std::vector<int> listedAlternatives(const DecisionReportContent& content) {
+    const int n = content.project->AlternativesCount();
+    std::vector<int> listed;
+    if (content.fullList || !content.analysis) {
+        for (int a = 1; a <= n; ++a) listed.push_back(a);
+        return listed;
+    }
+    const DecisionAnalysis& a = *content.analysis;
+    const ConversionOutcome& o = a.current();
+    auto take = [&](const std::vector<double>& values, const std::vector<int>& optimal, const std::vector<int>& ordinals) {
+        ConversionOutcome over;
+        over.considered = ordinals;
+        const std::vector<std::size_t> order = rankedOrder(values);
+        for (const std::size_t r : topRows(order, over, optimal)) listed.push_back(ordinals[order[r]]);
+    };
+    if (content.run.primary) {
+        std::vector<int> all;
+        for (int k = 1; k <= static_cast<int>(o.sums.size()); ++k) all.push_back(k);
+        std::vector<int> optimal;
+        if (o.namedParetoOptimal > 0) optimal.push_back(o.namedParetoOptimal);
+        take(o.sums, optimal, all);
+    }
+    if (content.run.hurwicz && !o.estimates.empty()) take(o.estimates, o.hurwiczOptimal, o.considered);
+    if (content.run.linguistic) take(o.degrees, o.linguisticOptimal, o.considered);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    return listed;
+}
+
+// Says how many alternatives a shortened table leaves out and where the
+// whole list is.
+void leftOutNote(ReportWriter& w, std::size_t shown, std::size_t all) {
+    if (shown >= all) return;
+    w.paragraph(cp("Показаны "_cp + intToStr(static_cast<long long>(shown)) + " из "_cp +
+                   ofAlternatives(static_cast<long long>(all)) +
+                   ": оптимальные по каждому выполненному методу (не больше "_cp + intToStr(kOptimalShown) +
+                   " по каждому) и по "_cp + intToStr(kNextBest) +
+                   " следующих за ними; остальные "_cp + intToStr(static_cast<long long>(all - shown)) +
+                   " не показаны. Все альтернативы — в этом отчёте с отметкой «Полный список альтернатив», их "
+                   "значения — в списке альтернатив, их оценки и степени — в таблице, которую сохраняет кнопка "
+                   "«Сводка: CSV…» окна «Анализ устойчивости решения»."_cp));
+}
+
 // The alternatives' values in bands of a few criteria each, every band a
 // table with the alternatives' names, so that a page holds whole columns
 // at any number of criteria.
-void writeAlternatives(ReportWriter& w, const Project& project) {
+void writeAlternatives(ReportWriter& w, const Project& project, const std::vector<int>& listed) {
     w.heading(ui("Альтернативы"));
-    const int rows = project.AlternativesCount();
+    const int rows = static_cast<int>(listed.size());
+    const auto ordinal = [&](int r) { return listed[static_cast<std::size_t>(r)]; };
     const int criteria = project.CriteriaCount();
-    if (rows == 0) {
+    if (project.AlternativesCount() == 0) {
         w.paragraph(ui("Список альтернатив пуст."));
         return;
     }
-    const int bands = std::max(1, (criteria + kBandCriteria - 1) / kBandCriteria);
+    leftOutNote(w, listed.size(), static_cast<std::size_t>(project.AlternativesCount()));
+    // A band holds as many criteria (at most kBandCriteria) as fit whole
+    // beside the number and the name: no value and no word is broken.
+    auto nameOf = [&](int r) { return cp(trim(project.alternatives.root(static_cast<std::size_t>(ordinal(r) - 1))->text())); };
+    const double fixed = w.columnNeed(ui("№"), rows, [&](int r) { return QString::number(ordinal(r)); }) +
+                         w.columnNeed(ui("Альтернатива"), rows, nameOf);
+    std::vector<std::pair<int, int>> spans;  // first criterion, count
+    for (int first = 0; first < criteria;) {
+        double used = fixed;
+        int count = 0;
+        while (first + count < criteria && count < kBandCriteria) {
+            const int c = first + count;
+            const double need =
+                w.columnNeed(cp(criterionName(project.criteria.root(static_cast<std::size_t>(c)))), rows,
+                             [&](int r) { return cp(valueText(project, ordinal(r), c + 1)); });
+            if (count > 0 && used + need > 100.0) break;
+            used += need;
+            ++count;
+        }
+        spans.emplace_back(first, count);
+        first += count;
+    }
+    if (spans.empty()) spans.emplace_back(0, 0);
+    const int bands = static_cast<int>(spans.size());
     for (int band = 0; band < bands; ++band) {
-        const int first = band * kBandCriteria;
-        const int count = std::min(kBandCriteria, criteria - first);
+        const int first = spans[static_cast<std::size_t>(band)].first;
+        const int count = spans[static_cast<std::size_t>(band)].second;
         if (bands > 1)
             w.paragraph(ui("Значения по критериям %1–%2 из %3").arg(first + 1).arg(first + count).arg(criteria), true);
         QStringList headers{ui("№"), ui("Альтернатива")};
@@ -687,9 +963,9 @@ void writeAlternatives(ReportWriter& w, const Project& project) {
         }
         w.table(headers, widths, rows,
                 [&](int r, int c) -> QString {
-                    if (c == 0) return QString::number(r + 1);
-                    if (c == 1) return cp(trim(project.alternatives.root(static_cast<std::size_t>(r))->text()));
-                    return cp(valueText(project, r + 1, first + c - 1));
+                    if (c == 0) return QString::number(ordinal(r));
+                    if (c == 1) return nameOf(r);
+                    return cp(valueText(project, ordinal(r), first + c - 1));
                 },
                 [](int) { return false; });
     }
@@ -711,13 +987,13 @@ void writeChoices(ReportWriter& w, const DecisionReportContent& content) {
     const AnalysisSettings& s = content.analysis->settings;
     w.paragraph(ui("Перевод шкал критериев в общую шкалу: ") + conversionWords(s.conversion) + ui("."));
     w.paragraph(cp(consideredLine(s.choice)));
-    w.paragraph(ui("Значение критерия Гурвица: ") + (s.coefficient ? cp(floatToStr(*s.coefficient)) : ui("не задано")) +
-                ui("."));
+    w.paragraph(ui("Значение критерия Гурвица: ") + (s.coefficient ? cp(readable(*s.coefficient, {}, 6)) : ui("не задано")) +
+                ui(". ") + cp(coefficientReadingText(s.coefficient)));
     w.paragraph(s.useImportance ? ui("Данные о важности критериев учитываются.")
                                 : ui("Данные о важности критериев не учитываются."));
 }
 
-void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
+void writePrimary(ReportWriter& w, const DecisionReportContent& content, const std::vector<int>& listed) {
     w.heading(ui("Первичный анализ"), 2);
     if (!content.run.primary || !content.analysis) {
         w.paragraph(ui("Первичный анализ не выполнен"));
@@ -726,22 +1002,28 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
     const DecisionAnalysis& a = *content.analysis;
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Множество Парето: ") + cp(alternativesText(a, o.pareto, kNamedInText)) + ui("."));
+    w.paragraph(cp(paretoNoteText(a)));
     w.paragraph(ui("Множество Парето и средних альтернатив: ") + cp(alternativesText(a, o.paretoAndAverage, kNamedInText)) +
                 ui("."));
     w.paragraph(ui("Парето-оптимальная альтернатива: ") +
                 (o.namedParetoOptimal > 0 ? cp(alternativesText(a, {o.namedParetoOptimal})) : ui("нет")) + ui("."));
+    leftOutNote(w, listed.size(), a.summary.size());
+    std::vector<double> shownSums;
+    for (const int ordinal : listed)
+        if (static_cast<std::size_t>(ordinal) <= o.sums.size()) shownSums.push_back(o.sums[static_cast<std::size_t>(ordinal - 1)]);
+    const std::vector<ReadableNumber> sums = readableColumn(shownSums, 3);
     w.table({ui("№"), ui("Альтернатива"), ui("Сумма предпочтений"), ui("Множество Парето"),
              ui("Парето и средние"), ui("Парето-оптимальна")},
-            {6, 28, 17, 15, 16, 18}, static_cast<int>(a.summary.size()),
+            {6, 28, 17, 15, 16, 18}, static_cast<int>(std::min(sums.size(), listed.size())),
             [&](int r, int c) -> QString {
-                const int ordinal = r + 1;
+                const int ordinal = listed[static_cast<std::size_t>(r)];
                 switch (c) {
                 case 0:
                     return QString::number(ordinal);
                 case 1:
                     return cp(alternativeLabel(a, ordinal));
                 case 2:
-                    return cp(floatToStr(o.sums[static_cast<std::size_t>(r)]));
+                    return cp(sums[static_cast<std::size_t>(r)].text);
                 case 3:
                     return yesMark(contains(o.pareto, ordinal));
                 case 4:
@@ -751,7 +1033,7 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
                 }
                 return yesMark(ordinal == o.namedParetoOptimal);
             },
-            [&](int r) { return r + 1 == o.namedParetoOptimal; });
+            [&](int r) { return listed[static_cast<std::size_t>(r)] == o.namedParetoOptimal; });
 }
 
 // A method's considered alternatives ranked by `values`, best first: place,
@@ -759,8 +1041,24 @@ void writePrimary(ReportWriter& w, const DecisionReportContent& content) {
 // `widths` are the name's and the method's columns'.
 void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOutcome& o,
                  const std::vector<double>& values, const std::vector<int>& optimal, const QStringList& valueHeaders,
-                 const std::vector<double>& widths, const std::function<QString(std::size_t, int)>& valueCell) {
-    const std::vector<std::size_t> order = rankedOrder(values);
+                 const std::vector<double>& widths, const std::function<double(std::size_t, int)>& valueOf,
+                 bool fullList) {
+    const std::vector<std::size_t> ranked = rankedOrder(values);
+    std::vector<std::size_t> order;
+    if (fullList) {
+        order = ranked;
+    } else {
+        for (const std::size_t r : topRows(ranked, o, optimal)) order.push_back(ranked[r]);
+        leftOutNote(w, order.size(), ranked.size());
+    }
+    // Each column readable against the rows above and below it as printed.
+    std::vector<std::vector<ReadableNumber>> shown;
+    for (int c = 0; c < static_cast<int>(valueHeaders.size()); ++c) {
+        std::vector<double> column;
+        column.reserve(order.size());
+        for (const std::size_t k : order) column.push_back(valueOf(k, c));
+        shown.push_back(readableColumn(column, 3));
+    }
     const std::vector<int> ranks = ranksOf(values);
     const int methodColumns = static_cast<int>(valueHeaders.size());
     std::vector<double> allWidths{7, 6};
@@ -774,7 +1072,8 @@ void rankedTable(ReportWriter& w, const DecisionAnalysis& a, const ConversionOut
                 if (c == 0) return QString::number(ranks[k]);
                 if (c == 1) return QString::number(ordinal);
                 if (c == 2) return cp(alternativeLabel(a, ordinal));
-                if (c < 3 + methodColumns) return valueCell(k, c - 3);
+                if (c < 3 + methodColumns)
+                    return cp(shown[static_cast<std::size_t>(c - 3)][static_cast<std::size_t>(r)].text);
                 return yesMark(contains(optimal, ordinal));
             },
             [&](int r) { return contains(optimal, o.considered[order[static_cast<std::size_t>(r)]]); });
@@ -792,9 +1091,9 @@ void writeHurwicz(ReportWriter& w, const DecisionReportContent& content) {
     rankedTable(w, a, o, o.estimates, o.hurwiczOptimal,
                 {ui("Минимальное предпочтение"), ui("Максимальное предпочтение"), ui("Оценка")}, {25, 18, 18, 12},
                 [&](std::size_t k, int c) {
-                    const double value = c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
-                    return cp(floatToStr(value));
-                });
+                    return c == 0 ? o.ranges[k].minimum : c == 1 ? o.ranges[k].maximum : o.estimates[k];
+                },
+                content.fullList);
 }
 
 void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
@@ -806,9 +1105,10 @@ void writeLinguistic(ReportWriter& w, const DecisionReportContent& content) {
     const DecisionAnalysis& a = *content.analysis;
     const ConversionOutcome& o = a.current();
     w.paragraph(ui("Оптимальные альтернативы: ") + cp(alternativesText(a, o.linguisticOptimal, kNamedInText)) + ui("."));
-    w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(floatToStr(o.largestDegree)));
+    w.paragraph(ui("Максимальная степень предпочтительности: ") + cp(readable(o.largestDegree, {}, 6)));
+    if (const std::string saturation = saturationText(a); !saturation.empty()) w.paragraph(cp(saturation));
     rankedTable(w, a, o, o.degrees, o.linguisticOptimal, {ui("Степень предпочтительности")}, {45, 28},
-                [&](std::size_t k, int) { return cp(floatToStr(o.degrees[k])); });
+                [&](std::size_t k, int) { return o.degrees[k]; }, content.fullList);
 }
 
 void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
@@ -834,22 +1134,24 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                 return text;
             },
             [](int) { return false; });
-    w.paragraph(cp(gridVerdictText(a)));
+    w.paragraph(cp(gridVerdictText(a, true)));
 
     w.heading(ui("Коэффициент Гурвица"), 2);
+    w.paragraph(cp(coefficientReadingText(a.settings.coefficient)));
     w.paragraphs(standingText(a));
-    const std::vector<CoefficientInterval>& intervals = a.coefficient.intervals;
-    if (!intervals.empty()) {
-        w.table({ui("От"), ui("До"), ui("Оптимальные альтернативы")}, {26, 26, 48}, static_cast<int>(intervals.size()),
+    const std::vector<CoefficientRow>& rows = a.coefficient.rows;
+    if (!rows.empty()) {
+        const std::size_t current =
+            a.settings.coefficient ? rowHolding(rows, *a.settings.coefficient) : rows.size();
+        w.table({ui("Коэффициент"), ui("Оптимальные альтернативы"), ui("Примечание")}, {22, 38, 40},
+                static_cast<int>(rows.size()),
                 [&](int r, int c) -> QString {
-                    const CoefficientInterval& i = intervals[static_cast<std::size_t>(r)];
-                    if (c == 0) return cp(exactNumberText(i.from));
-                    if (c == 1) return cp(exactNumberText(i.to));
-                    return cp(alternativesText(a, i.optimal, 5));
+                    const CoefficientRow& row = rows[static_cast<std::size_t>(r)];
+                    if (c == 0) return cp(rowRangeText(row));
+                    if (c == 1) return cp(alternativesText(a, row.optimal, 5));
+                    return cp(rowNoteText(a, row));
                 },
-                [&](int r) {
-                    return a.coefficient.current && a.coefficient.current->interval == static_cast<std::size_t>(r);
-                });
+                [&](int r) { return static_cast<std::size_t>(r) == current; });
         w.chart(coefficientChart(a));
     }
 
@@ -857,6 +1159,7 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
         w.heading(ui("Важность критериев"), 2);
         w.paragraph(cp(criticalCriterionText(a)));
         const ImportanceStability& st = *a.importance;
+        const std::vector<int> critical = criticalCriteria(a);
         w.table({ui("Критерий"), ui("Важность"), ui("Важности с тем же оптимумом"), ui("Наименьшее изменение")},
                 {30, 13, 37, 20}, static_cast<int>(st.criteria.size()),
                 [&](int r, int c) -> QString {
@@ -866,8 +1169,12 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                     if (c == 2) return cp(runsText(s.sameRuns));
                     return s.smallestChange ? QString::number(*s.smallestChange) : ui("нет");
                 },
-                [&](int r) { return st.critical && *st.critical == r; });
-        w.chart(stabilityChart(a));
+                [&](int r) { return std::binary_search(critical.begin(), critical.end(), r); });
+        // A row per criterion, each high enough for its name: the chart
+        // grows with the criteria, up to most of a page.
+        const double height = std::clamp(90.0 + 18.0 * static_cast<double>(st.criteria.size()),
+                                         ReportChartObject::size().height(), 860.0);
+        w.chart(stabilityChart(a), QSizeF(ReportChartObject::size().width(), height));
     }
 
     w.heading(ui("Профили альтернатив"), 2);
@@ -891,6 +1198,10 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+namespace {
+void keepHeadingsWithNext(QTextDocument& document);
+}  // namespace
+
 std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& content, ChartForm charts,
                                                    MethodHost* host) {
     auto document = std::make_unique<QTextDocument>();
@@ -908,18 +1219,55 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
     w.begin();
     writeHead(w, content);
     writeCriteria(w, *content.project);
-    writeAlternatives(w, *content.project);
+    const std::vector<int> listed = listedAlternatives(content);
+    writeAlternatives(w, *content.project, listed);
     writeChoices(w, content);
-    writePrimary(w, content);
+    writePrimary(w, content, listed);
     writeHurwicz(w, content);
     writeLinguistic(w, content);
     writeAnalysis(w, content);
     writeRemarks(w, content);
     w.finish();
+    if (charts == ChartForm::Drawing) keepHeadingsWithNext(*document);
     return document;
 }
 
 namespace {
+
+// The page (0-based) on which a block's first line lies in a document laid
+// out in pages; -1 for a block without lines. A paragraph that no longer
+// fits keeps its place and moves its lines on: its first line tells.
+int pageOf(const QTextBlock& block, double pageHeight) {
+    const QTextLayout* lines = block.layout();
+    if (!lines || lines->lineCount() == 0) return -1;
+    return static_cast<int>((lines->position().y() + lines->lineAt(0).position().y()) / pageHeight);
+}
+
+// Headings (and table captions) that end a page go to the next one with
+// what follows them: each such block breaks the page before it. A few
+// passes, since a moved heading moves what comes after it.
+void keepHeadingsWithNext(QTextDocument& document) {
+    const double pageHeight = document.pageSize().height();
+    for (int pass = 0; pass < 4; ++pass) {
+        document.documentLayout()->documentSize();  // lays the document out
+        std::vector<QTextBlock> moved;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (!format.boolProperty(kKeepWithNext) || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                continue;
+            const QTextBlock next = block.next();
+            if (!next.isValid()) continue;
+            const int here = pageOf(block, pageHeight), there = pageOf(next, pageHeight);
+            if (here >= 0 && there > here) moved.push_back(block);
+        }
+        if (moved.empty()) return;
+        for (const QTextBlock& block : moved) {
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).mergeBlockFormat(format);
+        }
+    }
+}
 
 // A table that runs on from one page to the next: its header, drawn above
 // the first row of the new page.
@@ -980,7 +1328,7 @@ void drawPageNumber(QPainter& painter, const QTextDocument& document, int k, int
 }  // namespace
 
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
-                         const std::function<void(int done, int total)>& pageDone) {
+                         const std::function<bool(int done, int total)>& pageDone) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
     const QSizeF page = document.pageSize();
@@ -1002,12 +1350,15 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
             tables->drawHeader(painter, *c.table, c.headerTopLeft);
         drawPageNumber(painter, document, k, pages);
         painter.restore();
-        if (pageDone) pageDone(k + 1, pages);
+        if (pageDone && !pageDone(k + 1, pages)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
-QByteArray decisionPdfBytes(const QTextDocument& document, const std::function<void(int done, int total)>& pageDone) {
+QByteArray decisionPdfBytes(const QTextDocument& document, const std::function<bool(int done, int total)>& pageDone) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -1036,8 +1387,9 @@ QByteArray decisionOdtBytes(const QTextDocument& document) {
 }
 
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
-                      const std::function<void(int done, int total)>& pageDone) {
-    return writeBytes(path, decisionPdfBytes(document, pageDone));
+                      const std::function<bool(int done, int total)>& pageDone) {
+    const QByteArray bytes = decisionPdfBytes(document, pageDone);
+    return !bytes.isEmpty() && writeBytes(path, bytes);
 }
 
 bool writeDecisionOdt(const QTextDocument& document, const QString& path) {

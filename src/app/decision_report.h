@@ -39,7 +39,19 @@ struct DecisionReportContent {
     QString criteriaFile;
     QString alternativesFile;
     QDateTime when;
+    // Every alternative in the tables; without it they hold the optimal
+    // alternatives of each method run and the next best by each, and say
+    // how many are left out.
+    bool fullList = true;
 };
+
+// Up to this many alternatives the report lists them all by default.
+constexpr int kFullListUpTo = 200;
+// Without the full list: the alternatives after the optimal ones each
+// method's table keeps.
+constexpr int kNextBest = 20;
+// ... and of its optimal ones at most these (the first by rank).
+constexpr int kOptimalShown = 50;
 
 // How the charts go into the document: as drawings painted by the chart
 // module on whatever device prints the document (PDF, printer, preview),
@@ -64,20 +76,21 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
 constexpr int kReportResolution = 96;
 
 // Draws every page of the document onto `device` as the document lays it
-// out; `pageDone(done, total)` runs after each page. False when the device
-// cannot be painted on.
+// out; `pageDone(done, total)` runs after each page and returns whether to
+// go on. False when the device cannot be painted on or `pageDone` stopped.
 bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& device,
-                         const std::function<void(int done, int total)>& pageDone = {});
+                         const std::function<bool(int done, int total)>& pageDone = {});
 
 // The document written to `path` (replaced atomically, as a list file);
 // false when it cannot be written.
+// Stopped by `pageDone`, it writes nothing.
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
-                      const std::function<void(int done, int total)>& pageDone = {});
+                      const std::function<bool(int done, int total)>& pageDone = {});
 bool writeDecisionOdt(const QTextDocument& document, const QString& path);
 
-// The bytes of those files; empty when they cannot be made.
+// The bytes of those files; empty when they cannot be made (or `pageDone` stopped).
 QByteArray decisionPdfBytes(const QTextDocument& document,
-                            const std::function<void(int done, int total)>& pageDone = {});
+                            const std::function<bool(int done, int total)>& pageDone = {});
 QByteArray decisionOdtBytes(const QTextDocument& document);
 
 }  // namespace qv

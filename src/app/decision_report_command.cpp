@@ -27,6 +27,7 @@ void TForm1::DecisionReportClick(bool printing) {
     content.criteriaFile = criteriaFile.isEmpty() ? QStringLiteral("Noname.dmf") : criteriaFile;
     content.alternativesFile = alternativesFile.isEmpty() ? QStringLiteral("Noname.dma") : alternativesFile;
     content.when = QDateTime::currentDateTime();
+    content.fullList = project.AlternativesCount() <= kFullListUpTo;
 
     std::unique_ptr<QTextDocument> document;
     const bool completed = runWithProgress(CalcBox, [&](MethodHost& host) {
@@ -41,6 +42,7 @@ void TForm1::DecisionReportClick(bool printing) {
     if (!completed) return;  // "Отмена": no window, nothing changed
     CalcBox->close();
     TDecisionReportWindow window(std::move(document), std::move(content), printing, this);
+    window.setProgressWindow(CalcBox);
     window.exec();
 }
 

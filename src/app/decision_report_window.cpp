@@ -1,5 +1,6 @@
 #include "app/decision_report_window.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+#include "app/method_runs.h"
 #include "files/report.h"
 #include "platform/boxes.h"
 #include "platform/controls.h"
@@ -39,8 +41,10 @@ namespace {
 // longer than a moment.
 class PageProgress {
 public:
-    explicit PageProgress(QWidget* parent, const QString& label = QString::fromUtf8("Запись страниц отчёта…"))
-        : dialog_(label, QString(), 0, 1, parent) {
+    // `cancellable`: with "Отмена", which stops at the next page.
+    explicit PageProgress(QWidget* parent, const QString& label = QString::fromUtf8("Запись страниц отчёта…"),
+                          bool cancellable = true)
+        : dialog_(label, cancellable ? QString::fromUtf8("Отмена") : QString(), 0, 1, parent) {
         dialog_.setObjectName(QStringLiteral("ReportProgress"));
         dialog_.setWindowTitle(QString::fromUtf8("Отчёт о решении"));
         dialog_.setWindowModality(Qt::WindowModal);
@@ -48,12 +52,14 @@ public:
         dialog_.setAutoClose(false);
         dialog_.setValue(0);
     }
-    std::function<void(int, int)> step() {
+    std::function<bool(int, int)> step() {
         return [this](int done, int total) {
             dialog_.setMaximum(total);
             dialog_.setValue(done);
+            return !dialog_.wasCanceled();
         };
     }
+    bool cancelled() const { return dialog_.wasCanceled(); }
 
 private:
     QProgressDialog dialog_;
@@ -84,7 +90,8 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
                      [this](QPrinter* printer) {
                          // A long document takes its time to draw: the pages
                          // are counted for the user rather than a still window.
-                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"));
+                         // The preview shows every page: its drawing has no Отмена.
+                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"), false);
                          printDecisionReport(*document_, *printer, progress.step());
                      });
 
@@ -96,6 +103,13 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     buttons->addWidget(SavePdfButton);
     buttons->addWidget(SaveOdtButton);
     buttons->addWidget(PrintButton);
+    FullListBox = new QCheckBox(ui("Полный список альтернатив"), this);
+    FullListBox->setObjectName(QStringLiteral("FullListBox"));
+    FullListBox->setChecked(content_.fullList);
+    FullListBox->setToolTip(ui("Без отметки таблицы альтернатив содержат оптимальные по каждому выполненному методу "
+                               "(не больше %1) и по %2 следующих за ними").arg(kOptimalShown).arg(kNextBest));
+    FullListBox->setVisible(false);
+    buttons->addWidget(FullListBox);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -135,15 +149,52 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
 
 TDecisionReportWindow::~TDecisionReportWindow() = default;
 
+void TDecisionReportWindow::setProgressWindow(TCalcBox* box) {
+    progress_ = box;
+    FullListBox->setVisible(box != nullptr && content_.analysis.has_value());
+    QObject::connect(FullListBox, &QCheckBox::toggled, this, [this](bool full) { rebuild(full); });
+}
+
+void TDecisionReportWindow::rebuild(bool fullList) {
+    if (!progress_) return;
+    DecisionReportContent content = content_;
+    content.fullList = fullList;
+    std::unique_ptr<QTextDocument> document;
+    const bool completed = runWithProgress(progress_, [&](MethodHost& host) {
+        document = buildDecisionReport(content, ChartForm::Drawing, &host);
+    });
+    if (!completed) {
+        const QSignalBlocker quiet(FullListBox);
+        FullListBox->setChecked(content_.fullList);
+        return;
+    }
+    progress_->close();
+    content_ = std::move(content);
+    document_ = std::move(document);
+    Preview->updatePreview();
+}
+
 
 void TDecisionReportWindow::savePdf() {
     PageProgress progress(this);
-    if (!writeDecisionPdf(*document_, PdfDialog->FileName(), progress.step())) showMessage(reportWriteErrorText());
+    // "Отмена" writes nothing and says nothing.
+    if (!writeDecisionPdf(*document_, PdfDialog->FileName(), progress.step()) && !progress.cancelled())
+        showMessage(reportWriteErrorText());
 }
 
 // An OpenDocument file keeps no drawings: its charts go in as pictures.
 void TDecisionReportWindow::saveOdt() {
-    const std::unique_ptr<QTextDocument> withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    // Built with the progress window and its Отмена, as the report itself.
+    std::unique_ptr<QTextDocument> withPictures;
+    if (progress_) {
+        if (!runWithProgress(progress_, [&](MethodHost& host) {
+                withPictures = buildDecisionReport(content_, ChartForm::Picture, &host);
+            }))
+            return;  // "Отмена": nothing written
+        progress_->close();
+    } else {
+        withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    }
     if (!writeDecisionOdt(*withPictures, OdtDialog->FileName())) showMessage(reportWriteErrorText());
 }
 

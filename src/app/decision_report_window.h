@@ -9,6 +9,7 @@
 
 #include "app/decision_report.h"
 
+class QCheckBox;
 class QPrintPreviewWidget;
 class QTextDocument;
 
@@ -16,6 +17,7 @@ namespace qv {
 
 class Button;
 class FileDialog;
+class TCalcBox;
 
 class TDecisionReportWindow : public QDialog {
 public:
@@ -27,11 +29,15 @@ public:
     ~TDecisionReportWindow() override;
 
     const QTextDocument& document() const { return *document_; }
+    // The progress window shown while the document is built again (the
+    // full list turned on or off); without it the box is hidden.
+    void setProgressWindow(TCalcBox* box);
 
     QPrintPreviewWidget* Preview;
     Button* SavePdfButton;
     Button* SaveOdtButton;
     Button* PrintButton;
+    QCheckBox* FullListBox;  // "Полный список альтернатив"
     FileDialog* PdfDialog;
     FileDialog* OdtDialog;
 
@@ -39,10 +45,14 @@ private:
     void savePdf();
     void saveOdt();
     void print();
+    // Builds the document again with or without the full list; "Отмена"
+    // keeps the one shown.
+    void rebuild(bool fullList);
 
     std::unique_ptr<QTextDocument> document_;
     DecisionReportContent content_;
     QPrinter printer_;
+    TCalcBox* progress_ = nullptr;
 };
 
 }  // namespace qv

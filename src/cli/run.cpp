@@ -135,7 +135,7 @@ std::vector<NamedTable> analysisTables(const DecisionAnalysis& analysis) {
     tables.push_back({"Сводка.csv", summaryTable(analysis)});
     tables.push_back({"Методы перевода шкал.csv", gridTable(analysis)});
     if (analysis.settings.coefficient)
-        tables.push_back({"Интервалы коэффициента Гурвица.csv", groupedCoefficientTable(analysis)});
+        tables.push_back({"Интервалы коэффициента Гурвица.csv", foldedCoefficientTable(analysis)});
     if (analysis.importance) tables.push_back({"Устойчивость к важности.csv", stabilityTable(analysis)});
     tables.push_back({"Профили.csv", profileTable(analysis)});
     tables.push_back({"Степени предпочтительности.csv", degreeTable(analysis)});
@@ -322,7 +322,10 @@ int Calculation::writeAnalysis(int& argc, char** argv) {
         const QByteArray bytes =
             o_.decisionReportOdt
                 ? decisionOdtBytes(*document)
-                : decisionPdfBytes(*document, [this](int done, int total) { host_.progressAt(done, total); });
+                : decisionPdfBytes(*document, [this](int done, int total) {
+                      host_.progressAt(done, total);
+                      return true;  // Ctrl+C ends the tool itself
+                  });
         if (bytes.isEmpty()) {
             printToolMessage("Ошибка. Отчёт о решении не может быть составлен.");
             return kFileError;

@@ -148,6 +148,9 @@ struct Layout {
     bool xVertical = false;               // x category labels turned upright
     double xLabelHeight = 0.0;
     double yLabelWidth = 0.0;
+    // Rows above the plot for the markers' labels, which so never lie over
+    // the lines.
+    int markerRows = 0;
 };
 
 double widestText(const QFontMetricsF& fm, const QStringList& texts, double cap) {
@@ -173,6 +176,50 @@ int labelEvery(double slot, double size, qsizetype count) {
     return static_cast<int>(std::clamp(every, 1.0, static_cast<double>(std::max<qsizetype>(count, 1))));
 }
 
+QFont titleFont() {
+    QFont bold = chartFont();
+    bold.setBold(true);
+    return bold;
+}
+
+// A text in lines of whole words that fit `width`, at most `most`; a word
+// wider than the line, or what the last line cannot hold, is shortened with
+// "…" (the tool tip has the whole text).
+QStringList wrappedLines(const QString& text, double width, const QFontMetricsF& fm, int most) {
+    const int kMostLines = std::max(most, 1);
+    QStringList lines;
+    QString current;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        const QString tried = current.isEmpty() ? words[k] : current + QLatin1Char(' ') + words[k];
+        if (current.isEmpty() || fm.horizontalAdvance(tried) <= width) {
+            current = tried;
+            continue;
+        }
+        if (lines.size() == kMostLines - 1) {
+            // The rest on the last line, shortened if it must be.
+            for (qsizetype j = k; j < words.size(); ++j) current += QLatin1Char(' ') + words[j];
+            break;
+        }
+        lines << current;
+        current = words[k];
+    }
+    if (!current.isEmpty()) lines << current;
+    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
+    return lines;
+}
+
+// The title: up to three lines.
+QStringList titleLines(const QString& title, double width) {
+    return wrappedLines(title, width, QFontMetricsF(titleFont()), 3);
+}
+
+// A legend entry: up to two lines beside its swatch where texts are to be
+// whole, else one.
+QStringList legendLines(const Chart& chart, const QString& text, double width) {
+    return wrappedLines(text, width, QFontMetricsF(chartFont()), chart.wholeTexts ? 2 : 1);
+}
+
 Layout computeLayout(const Chart& chart, const QRectF& area) {
     const QFontMetricsF fm(chartFont());
     const double line = fm.height();
@@ -180,8 +227,10 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
     l.area = area;
     QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (!chart.title.isEmpty()) {
-        l.titleBox = QRectF(inner.left(), inner.top(), inner.width(), line + kGap);
-        inner.setTop(inner.top() + line + 2 * kGap);
+        const double lines = static_cast<double>(titleLines(chart.title, inner.width()).size());
+        const double height = lines * QFontMetricsF(titleFont()).height();
+        l.titleBox = QRectF(inner.left(), inner.top(), inner.width(), height + kGap);
+        inner.setTop(inner.top() + height + 2 * kGap);
     }
     if (!chart.legend.empty()) {
         QStringList texts;
@@ -192,7 +241,11 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
     }
     const double xTitle = chart.x.title.isEmpty() ? 0.0 : line + kGap;
     const double yTitle = chart.y.title.isEmpty() ? 0.0 : line + kGap;
-    const double topRoom = line / 2;  // for the upper half of the top tick label
+    int labelled = 0;
+    for (const ChartMarker& m : chart.markers) labelled += m.label.isEmpty() || !std::isfinite(m.x) ? 0 : 1;
+    l.markerRows = std::min(labelled, 2);
+    // The upper half of the top tick label, or the markers' labels.
+    const double topRoom = l.markerRows > 0 ? l.markerRows * line + 2 : line / 2;
 
     // The x labels' height decides the plot's height, which decides the y
     // ticks and their width, which decides the plot's width and whether the
@@ -488,14 +541,26 @@ void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const V
         painter.setPen(pen);
         painter.drawLine(QPointF(px, l.plot.top()), QPointF(px, l.plot.bottom()));
         occupied.push_back(QRectF(px - 2, l.plot.top(), 4, l.plot.height()));
-        if (m.label.isEmpty()) continue;
+    }
+}
+
+// The markers' labels in the rows above the plot, beside their lines,
+// the second row where the first is taken.
+void drawMarkerLabels(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
+    if (l.markerRows == 0) return;
+    const QFontMetricsF fm(painter.font());
+    Occupied taken;
+    for (const ChartMarker& m : chart.markers) {
+        if (!std::isfinite(m.x) || m.label.isEmpty()) continue;
+        const double px = xm.toPixel(m.x);
+        if (px < l.plot.left() - 0.5 || px > l.plot.right() + 0.5) continue;
+        painter.setPen(chartColour(m.colour));
         const double w = fm.horizontalAdvance(m.label) + 2;
-        const double x = px + 3 + w <= l.plot.right() ? px + 3 : px - 3 - w;
-        QRectF box(x, l.plot.top() + 1, w, fm.height());
-        while (!isFree(occupied, box) && box.bottom() + fm.height() < l.plot.bottom()) box.translate(0, fm.height());
-        painter.fillRect(box, QColor(255, 255, 255, 200));
+        const double x = std::clamp(px - w / 2, l.area.left() + kMargin, l.area.right() - kMargin - w);
+        QRectF box(x, l.plot.top() - l.markerRows * fm.height() - 2, w, fm.height());
+        for (int row = 1; row < l.markerRows && !isFree(taken, box); ++row) box.translate(0, fm.height());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.label);
-        occupied.push_back(box);
+        taken.push_back(box);
     }
 }
 
@@ -533,17 +598,35 @@ void drawLegend(QPainter& painter, const Chart& chart, const Layout& l) {
     const QFontMetricsF fm(painter.font());
     const double line = fm.height() + 2;
     double y = l.plot.top();
+    const double textWidth = l.legendBox.width() - kSwatch - kGap;
     for (const ChartLegendEntry& e : chart.legend) {
-        if (y + line > l.legendBox.bottom()) break;
+        // A long entry takes a second line rather than being cut.
+        const QStringList lines = legendLines(chart, e.text, textWidth);
+        const double height = fm.height() * static_cast<double>(lines.size()) + 2;
+        if (y + height > l.legendBox.bottom()) break;
         const double mid = y + line / 2;
         painter.setPen(seriesPen(e.colour, e.emphasis == Emphasis::Faint ? Emphasis::Normal : e.emphasis));
         painter.drawLine(QPointF(l.legendBox.left(), mid), QPointF(l.legendBox.left() + kSwatch, mid));
         painter.setPen(QColor(40, 40, 40));
-        const QRectF textBox(l.legendBox.left() + kSwatch + kGap, y, l.legendBox.width() - kSwatch - kGap, line);
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(e.text, Qt::ElideRight, textBox.width()));
-        y += line;
+        const QRectF textBox(l.legendBox.left() + kSwatch + kGap, y, textWidth, height);
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+        y += height;
     }
+}
+
+// The legend entry at height `y` (as drawLegend places them), or -1.
+qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
+    const QFontMetricsF fm(chartFont());
+    const double textWidth = l.legendBox.width() - kSwatch - kGap;
+    double top = l.plot.top();
+    for (qsizetype k = 0; k < static_cast<qsizetype>(chart.legend.size()); ++k) {
+        const double height =
+            fm.height() * static_cast<double>(legendLines(chart, chart.legend[static_cast<std::size_t>(k)].text, textWidth).size()) +
+            2;
+        if (y >= top && y < top + height) return k;
+        top += height;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -557,8 +640,8 @@ QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) 
     const double line = fm.height();
     if (l.titleBox.contains(at)) return chart.title;
     if (!chart.legend.empty() && at.x() >= l.legendBox.left() && at.x() <= l.legendBox.right() && at.y() >= l.plot.top()) {
-        const auto row = static_cast<std::size_t>((at.y() - l.plot.top()) / (line + 2));
-        if (row < chart.legend.size()) return chart.legend[row].text;
+        const qsizetype row = legendEntryAt(chart, l, at.y());
+        if (row >= 0) return chart.legend[static_cast<std::size_t>(row)].text;
         return {};
     }
     // Below the plot: the x labels, then the x axis title.
@@ -628,18 +711,16 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     drawMarkers(painter, chart, l, xm, occupied);
     drawPointLabels(painter, chart, l, xm, ym, occupied);
     painter.restore();
+    drawMarkerLabels(painter, chart, l, xm);
 
     painter.setPen(QPen(QColor(60, 60, 60), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l.plot);
 
     if (!chart.title.isEmpty()) {
-        QFont bold = chartFont();
-        bold.setBold(true);
-        painter.setFont(bold);
-        const QFontMetricsF fm(bold);
+        painter.setFont(titleFont());
         painter.drawText(l.titleBox, Qt::AlignHCenter | Qt::AlignVCenter,
-                         fm.elidedText(chart.title, Qt::ElideRight, l.titleBox.width()));
+                         titleLines(chart.title, l.titleBox.width()).join(QLatin1Char('\n')));
         painter.setFont(chartFont());
     }
     drawLegend(painter, chart, l);

@@ -127,6 +127,10 @@ struct Chart {
     std::vector<ChartPointLabel> pointLabels;
     std::vector<ChartBand> bands;
     std::vector<ChartLegendEntry> legend;  // drawn to the right of the plot
+    // For print and files, where no tool tip shows a shortened text: legend
+    // entries too long for their column go on a second line instead of
+    // ending in "…".
+    bool wholeTexts = false;
 };
 
 // ---- geometry -----------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
 #include "method_helpers.h"
-#include "run_text.h"
+#include "hurwicz_run.h"
 
 using namespace qv;
 using namespace qv::testing_methods;
@@ -22,15 +22,7 @@ double before(double x) { return std::nextafter(x, -1.0); }
 double after(double x) { return std::nextafter(x, 2.0); }
 
 std::vector<int> runAt(const Project& project, double coefficient) {
-    HurwiczSettings settings;
-    settings.conversion = Conversion::ByHundred;
-    settings.coefficient = coefficient;
-    std::vector<int> all;
-    for (int k = 1; k <= project.AlternativesCount(); ++k) all.push_back(k);
-    SilentHost host;
-    Lines text;
-    runHurwicz(project, settings, all, host, text);
-    return optimalInText(text);
+    return hurwiczRunNames(project, Conversion::ByHundred, coefficient);
 }
 
 const CoefficientInterval& intervalHolding(const std::vector<CoefficientInterval>& intervals, double c) {

@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
+#include "../../bench/generated_project.h"
+#include "../core/hurwicz_run.h"
+#include "analysis/decision_outcome.h"
+#include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
+#include "app/analysis_charts.h"
+#include "app/analysis_tables.h"
 #include "app/analysis_texts.h"
 #include "gui_helpers.h"
 #include "model/layout.h"
@@ -119,13 +127,199 @@ TEST(AnalysisRemarkTexts, NameTheImportanceChangeThatMakesAnAlternativeOptimal) 
     for (const auto& win : wins)
         if (win && (!nearest || win->change < (*nearest)->change)) nearest = &win;
     ASSERT_NE(nearest, nullptr);
+    // There a run names the second optimal too: a tie, said as one.
+    ASSERT_EQ((*nearest)->optimal, (std::vector<int>{0, 1}));
     EXPECT_EQ(utf8(qv::importanceToWinText(d, 0, wins)),
-              std::string("Альтернатива № 1 «Первая» станет оптимальной, если важность критерия ") +
+              std::string("Альтернатива № 1 «Первая» станет оптимальной вместе с № 2 «Вторая», если важность критерия ") +
                   ((*nearest)->criterion == 0 ? "«Качество»" : "«Надёжность»") + " изменить с 100 до " +
                   std::to_string((*nearest)->importance) + " (на " + std::to_string((*nearest)->change) + ").");
     EXPECT_EQ(utf8(qv::importanceToWinText(d, 1, qv::importanceToWin(d.whatIf, 1))),
               "Альтернатива № 2 «Вторая» уже оптимальна.");
 }
+
+// Two criteria share the smallest change of importance that alters the
+// optimum: both are named critical, and the chart marks both.
+TEST(AnalysisRemarkTexts, EveryCriterionOfTheSmallestChangeIsCritical) {
+    qv::Project p;
+    for (int c = 1; c <= 3; ++c)
+        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(c), "50"), "x"));
+    const int raw[3][3] = {{0, 50, 10}, {60, 80, 20}, {0, 0, 100}};
+    for (int k = 0; k < 3; ++k) {
+        qv::Node* a = p.alternatives.addRoot(cp("А") + std::to_string(k + 1));
+        for (int c = 0; c < 3; ++c)
+            p.alternatives.addChild(a, qv::withValue(qv::newValueNode(p.criteria.root(static_cast<std::size_t>(c))->text()),
+                                                     qv::intToStr(raw[k][c])));
+    }
+    qv::AnalysisSettings settings;
+    settings.conversion = qv::Conversion::ByHundred;
+    settings.coefficient = 0.5;
+    settings.useImportance = true;
+    qv::SilentHost host;
+    const qv::DecisionAnalysis d = qv::analyseDecision(p, settings, {}, host);
+    ASSERT_TRUE(d.importance && d.importance->critical);
+    const std::optional<int> smallest = d.importance->criteria[static_cast<std::size_t>(*d.importance->critical)].smallestChange;
+    std::vector<int> sharing;
+    for (std::size_t c = 0; c < d.importance->criteria.size(); ++c)
+        if (d.importance->criteria[c].smallestChange == smallest) sharing.push_back(static_cast<int>(c));
+    ASSERT_GE(sharing.size(), 2u);
+    const std::string text = utf8(qv::criticalCriterionText(d));
+    EXPECT_TRUE(has(text, "Критические критерии: ")) << text;
+    for (const int c : sharing) EXPECT_TRUE(has(text, ("«К" + std::to_string(c + 1) + "»").c_str())) << text;
+    const qv::Chart chart = qv::stabilityChart(d);
+    const std::vector<std::size_t> order = qv::stabilityOrder(d);
+    for (std::size_t row = 0; row < order.size(); ++row)
+        EXPECT_EQ(chart.rows[row].colour == qv::ChartRed,
+                  std::count(sharing.begin(), sharing.end(), static_cast<int>(order[row])) > 0)
+            << row;
+}
+
+// ---- the coefficient: table, probe, chart and outcome against real runs ----
+
+struct RowClaimCase {
+    const char* name;
+    std::function<void(qv::Project&)> build;
+    qv::Conversion conversion;
+};
+
+void rawProject(qv::Project& p, const std::vector<std::vector<int>>& raw) {
+    for (std::size_t c = 0; c < raw[0].size(); ++c)
+        p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(c + 1), "100"), "x"));
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        qv::Node* a = p.alternatives.addRoot(cp("А") + std::to_string(k + 1));
+        for (std::size_t c = 0; c < raw[k].size(); ++c)
+            p.alternatives.addChild(a, qv::withValue(qv::newValueNode(p.criteria.root(c)->text()), qv::intToStr(raw[k][c])));
+    }
+}
+
+class CoefficientClaims : public ::testing::TestWithParam<RowClaimCase> {};
+
+// At coefficients inside every row of the table as read (outside the
+// stretches its note gives to rounding), the table's row, the probe's
+// sentence, the chart's highlighted lines and the outcome's firmness all
+// name what a real run names there.
+TEST_P(CoefficientClaims, TableProbeChartAndOutcomeAgreeWithTheRun) {
+    qv::Project project;
+    GetParam().build(project);
+    qv::AnalysisSettings settings;
+    settings.conversion = GetParam().conversion;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    qv::DecisionAnalysis d = qv::analyseDecision(project, settings, {}, host);
+    const std::vector<qv::CoefficientRow>& rows = d.coefficient.rows;
+    const qv::AnalysisTable table = qv::foldedCoefficientTable(d);
+    ASSERT_EQ(table.rows.size(), rows.size());
+    std::mt19937_64 random(5);
+    const bool large = project.AlternativesCount() > 100;
+    int runs = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const qv::CoefficientRow& row = rows[k];
+        if (row.tie) {
+            EXPECT_TRUE(utf8(table.rows[k][2].text).empty()) << "a tie point is one value";
+            continue;
+        }
+        std::uniform_real_distribution<double> inside(row.from, row.to);
+        for (int n = 0; n < 4; ++n) {
+            const double c = n == 0 ? row.to : inside(random);
+            bool rounded = false;
+            for (const qv::RoundingStretch& r : row.rounding) rounded = rounded || (r.from <= c && c <= r.to);
+            if (rounded || !row.settled) continue;
+            const std::vector<int> run = large && runs > 4 ? qv::optimalAtCoefficient(d, c)
+                                                           : qv::testing_methods::hurwiczRunNames(project, GetParam().conversion, c);
+            ++runs;
+            EXPECT_EQ(row.optimal, run) << c;
+            EXPECT_EQ(table.rows[k][0].text, qv::alternativesText(d, run, 20)) << c;
+            const qv::CoefficientStanding there = qv::standingAt(d.coefficient.lines, d.coefficient.intervals, c);
+            const std::string probe = utf8(qv::standingTextAt(d, c, there));
+            EXPECT_TRUE(has(probe, utf8(qv::alternativesText(d, run)).c_str())) << probe;
+            EXPECT_TRUE(has(probe, ("Тот же оптимальный набор — при коэффициенте " + utf8(qv::rowRangeText(row))).c_str()))
+                << probe;
+            EXPECT_FALSE(has(probe, "меняется от значения к значению")) << probe;
+            std::vector<int> lit;
+            for (const int p : qv::highlightedLines(d, c, {})) lit.push_back(d.current().considered[static_cast<std::size_t>(p)]);
+            EXPECT_EQ(lit, run) << c;
+        }
+        if (!large && row.settled) {
+            // The outcome at a coefficient inside the row gives the row's
+            // stretch as its firmness.
+            qv::AnalysisSettings at = settings;
+            at.coefficient = row.from + (row.to - row.from) / 2;
+            const qv::DecisionAnalysis there = qv::analyseDecision(project, at, {}, host);
+            const qv::DecisionOutcome outcome = qv::decisionOutcome(there, {false, true, false});
+            ASSERT_TRUE(outcome.interval);
+            EXPECT_EQ(outcome.interval->optimal, row.optimal);
+            EXPECT_EQ(outcome.interval->lower, row.lower);
+            EXPECT_EQ(outcome.interval->upper, row.upper);
+            EXPECT_TRUE(outcome.runAsRow);
+        }
+    }
+}
+
+// Inside a stretch that rounding blurs (and at a tie point) the probe names
+// what the run names there, says that rounding adds the others, and gives
+// the row's own set for the rest of it.
+TEST_P(CoefficientClaims, InsideARoundingStretchTheProbeSaysSo) {
+    qv::Project project;
+    GetParam().build(project);
+    qv::AnalysisSettings settings;
+    settings.conversion = GetParam().conversion;
+    settings.coefficient = 0.5;
+    qv::SilentHost host;
+    const qv::DecisionAnalysis d = qv::analyseDecision(project, settings, {}, host);
+    int seen = 0;
+    for (const qv::CoefficientRow& row : d.coefficient.rows) {
+        std::vector<double> inside;
+        if (row.tie) inside.push_back(row.lower);
+        for (const qv::RoundingStretch& r : row.rounding) inside.push_back(r.from);
+        for (const double c : inside) {
+            const std::vector<int> run = qv::optimalAtCoefficient(d, c);
+            const std::string probe =
+                utf8(qv::standingTextAt(d, c, qv::standingAt(d.coefficient.lines, d.coefficient.intervals, c)));
+            EXPECT_TRUE(has(probe, utf8(qv::alternativesText(d, run)).c_str())) << probe;
+            if (row.tie) {
+                EXPECT_TRUE(has(probe, "только при этом значении коэффициента")) << probe;
+            } else if (run != row.optimal) {
+                ++seen;
+                EXPECT_TRUE(has(probe, "из-за округления")) << probe;
+                EXPECT_TRUE(has(probe, ("оптимальный набор — " + utf8(qv::alternativesText(d, row.optimal))).c_str()))
+                    << probe;
+            }
+        }
+    }
+    if (std::string(GetParam().name) == "ColourAndPrice") EXPECT_GT(seen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, CoefficientClaims,
+    ::testing::Values(
+        RowClaimCase{"ColourAndPrice",
+                     [](qv::Project& p) {
+                         qv::Node* colour = p.criteria.addRoot(qv::withImportance(cp("Цвет"), "50"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Красный"), "100"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Синий"), "40"));
+                         p.criteria.addChild(colour, qv::withPreference(cp("Белый"), "0"));
+                         p.criteria.addRoot(qv::withFunction(qv::withImportance(cp("Цена"), "100"), "x"));
+                         const char* alternatives[][3] = {{"Первая", "Синий", "95"}, {"Вторая", "Красный", "95"},
+                                                          {"Третья", "Белый", "10"}};
+                         for (const auto& a : alternatives) {
+                             qv::Node* n = p.alternatives.addRoot(cp(a[0]));
+                             p.alternatives.addChild(n, qv::withValue(qv::newValueNode(p.criteria.root(0)->text()),
+                                                                      qv::padRight(cp(a[1]), qv::layout::kNameWidth)));
+                             p.alternatives.addChild(n, qv::withValue(qv::newValueNode(p.criteria.root(1)->text()), a[2]));
+                         }
+                     },
+                     qv::Conversion::MinMax},
+        RowClaimCase{"ThreeLinesThroughOnePoint",
+                     [](qv::Project& p) { rawProject(p, {{20, 80}, {50, 50}, {30, 70}}); }, qv::Conversion::ByHundred},
+        RowClaimCase{"CrossingsOffTheGrid",
+                     [](qv::Project& p) { rawProject(p, {{13, 97}, {41, 59}, {29, 83}, {55, 55}, {7, 99}, {33, 71}}); },
+                     qv::Conversion::ByHundred},
+        RowClaimCase{"CoarseGridOfTies",
+                     [](qv::Project& p) {
+                         rawProject(p, {{10, 90, 40}, {90, 10, 40}, {50, 50, 50}, {30, 70, 60}, {70, 30, 60}, {0, 100, 0}});
+                     },
+                     qv::Conversion::ByHundred},
+        RowClaimCase{"Generated2000x40", [](qv::Project& p) { bench::generate(p); }, qv::Conversion::MinMax}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qvtest

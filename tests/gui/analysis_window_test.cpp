@@ -356,10 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- many intervals ------------------------------------------------------------------
 
-// Sixty intervals, fifty of them a few doubles wide in a row: read as one
-// row naming every alternative optimal in them; the exact rows stay whole,
-// and neighbouring doubles at their ends read differently.
-TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
+// Sixty intervals, fifty of them a few doubles wide in a row between two
+// wide ones naming the same alternative: the table as read folds them into
+// that row, whose note names the alternatives rounding adds there; the
+// exact rows stay whole for "Каждый интервал отдельно", and neighbouring
+// doubles at their ends read differently.
+TEST(AnalysisIntervals, NarrowRunsAreFoldedForReadingAndKeptExact) {
     qv::DecisionAnalysis d;
     for (int a = 1; a <= 3; ++a) d.summary.push_back({a, cp("Вариант ") + std::to_string(a)});
     double at = 0.25;
@@ -374,14 +376,21 @@ TEST(AnalysisIntervals, NarrowRunsAreGroupedForReadingAndKeptExact) {
         d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 1 : 3}, true});
         at = std::nextafter(to, 1.0);
     }
+    // Positions are the ordinals here: line 0 stands for none.
+    const std::vector<qv::HurwiczRange> lines(4, qv::HurwiczRange{0.2, 0.8});
+    d.coefficient.rows = qv::foldIntervals(lines, d.coefficient.intervals);
     const qv::AnalysisTable exact = qv::coefficientTable(d);
-    const qv::AnalysisTable grouped = qv::groupedCoefficientTable(d);
+    const qv::AnalysisTable folded = qv::foldedCoefficientTable(d);
     ASSERT_EQ(exact.rows.size(), 60u);
-    ASSERT_EQ(grouped.rows.size(), 11u);
-    EXPECT_EQ(utf8(grouped.rows[1][0].text), "№ 2 «Вариант 2»; № 3 «Вариант 3»");
-    EXPECT_EQ(grouped.rows[1][1].number, d.coefficient.intervals[1].from);
-    EXPECT_EQ(grouped.rows[1][2].number, d.coefficient.intervals[50].to);
-    EXPECT_TRUE(contains(utf8(grouped.rows[1][3].text), "50 узких интервалов")) << utf8(grouped.rows[1][3].text);
+    ASSERT_EQ(folded.rows.size(), 9u);
+    EXPECT_EQ(utf8(folded.rows[0][0].text), "№ 1 «Вариант 1»");
+    EXPECT_EQ(folded.rows[0][1].number, 0.0);
+    // The change to № 3 lies between two doubles: the bound is where the lines meet.
+    EXPECT_NEAR(folded.rows[0][2].number.value_or(0.0), d.coefficient.intervals[51].to, 1e-15);
+    EXPECT_TRUE(contains(utf8(folded.rows[0][3].text),
+                         "из-за округления называет также № 2 «Вариант 2»; № 3 «Вариант 3»"))
+        << utf8(folded.rows[0][3].text);
+    for (std::size_t r = 1; r < folded.rows.size(); ++r) EXPECT_NE(folded.rows[r][0].text, folded.rows[r - 1][0].text);
     // Ends a few doubles apart read alike on the screen and say they are
     // rounded; the file has every end exactly.
     for (std::size_t r = 0; r < exact.rows.size(); ++r) {
@@ -426,7 +435,7 @@ TEST(AnalysisCharts, HighlightTheOptimumAtTheCoefficientNotTheFirstInterval) {
 
 // Many narrow intervals near 0, then the optimum changes at 0,2 and again
 // at 0,205, next to it: each real change gets a label (the chart keeps the
-// ones that do not overlap), the narrow run one label where it ends.
+// ones that do not overlap), the rounding noise near 0 none.
 TEST(AnalysisCharts, LabelEveryRealChangeOfTheOptimum) {
     qv::DecisionAnalysis d;
     for (int a = 1; a <= 4; ++a) {
@@ -437,17 +446,25 @@ TEST(AnalysisCharts, LabelEveryRealChangeOfTheOptimum) {
     double at = 0.0;
     for (int k = 0; k < 30; ++k) {
         const double to = std::nextafter(std::nextafter(at, 1.0), 1.0);
-        d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 1 : 2}, true});
+        d.coefficient.intervals.push_back({at, to, {k % 2 == 0 ? 0 : 1}, true});
         at = std::nextafter(to, 1.0);
     }
-    d.coefficient.intervals.push_back({at, std::nextafter(0.2, 0.0), {3}, true});
-    d.coefficient.intervals.push_back({0.2, std::nextafter(0.205, 0.0), {4}, true});
-    d.coefficient.intervals.push_back({0.205, 1.0, {3}, true});
+    d.coefficient.intervals.push_back({at, std::nextafter(0.2, 0.0), {2}, true});
+    d.coefficient.intervals.push_back({0.2, std::nextafter(0.205, 0.0), {3}, true});
+    d.coefficient.intervals.push_back({0.205, 1.0, {2}, true});
+    d.coefficient.rows = qv::foldIntervals(d.coefficient.lines, d.coefficient.intervals);
+    // Positions to ordinals, as the analysis maps them.
+    for (qv::CoefficientInterval& i : d.coefficient.intervals)
+        for (int& p : i.optimal) ++p;
+    for (qv::CoefficientRow& r : d.coefficient.rows)
+        for (int& p : r.optimal) ++p;
     const qv::Chart chart = qv::coefficientChart(d);
     std::vector<double> labelled;
     for (const qv::ChartPointLabel& p : chart.pointLabels) labelled.push_back(p.at.x());
     std::sort(labelled.begin(), labelled.end());
-    EXPECT_EQ(labelled, (std::vector<double>{at, 0.2, 0.205}));
+    ASSERT_EQ(labelled.size(), 2u);
+    EXPECT_NEAR(labelled[0], 0.2, 1e-15);
+    EXPECT_NEAR(labelled[1], 0.205, 1e-15);
 }
 
 // ---- remarks on the data --------------------------------------------------------------

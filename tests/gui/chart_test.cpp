@@ -291,6 +291,41 @@ TEST(ChartPainting, DrawsTheMarkerAcrossThePlot) {
         EXPECT_TRUE(colouredAround(p.image, p.px(0.4), p.py(y), qv::chartColour(qv::ChartGreen))) << y;
 }
 
+// A marker's label stands above the plot, beside its line, so that it
+// hides no line: a line at the top of the range shows where the label
+// would otherwise lie.
+TEST(ChartPainting, MarkerLabelsStandAboveThePlot) {
+    Chart c = coefficientChart();
+    c.lines.push_back({{{0.0, 1.0}, {1.0, 1.0}}, qv::ChartBlue, Emphasis::Bold});  // at the top of the range
+    c.markers.push_back({0.45, QStringLiteral("проба: 0,45"), qv::ChartCyan, false});
+    const Painted p = paintChart(c);
+    const QRectF plot = qv::plotRect(c, QRectF(0, 0, 400, 300));
+    int above = 0;
+    for (int y = 0; y < static_cast<int>(plot.top()) - 1; ++y)
+        for (int x = static_cast<int>(p.px(0.45)) - 60; x < static_cast<int>(p.px(0.45)) + 60; ++x)
+            if (p.image.rect().contains(x, y) && near(p.image.pixelColor(x, y), qv::chartColour(qv::ChartCyan), 60)) ++above;
+    EXPECT_GT(above, 5) << "the label is above the plot";
+    for (const double x : {0.47, 0.5, 0.55})
+        EXPECT_TRUE(colouredAround(p.image, p.px(x), p.py(1.0), qv::chartColour(qv::ChartBlue))) << x;
+}
+
+// On the screen a legend entry too long for its column keeps one line
+// (ending in "…", the tool tip has it whole); where texts are to be whole
+// it takes two, and the entries below move down.
+TEST(ChartPainting, LongLegendEntriesWrapOnlyWhereTextsAreWhole) {
+    Chart c = coefficientChart();
+    const QString first = QStringLiteral("№ 1234 Многоквартирный дом у реки с очень длинным названием");
+    c.legend = {{first, qv::ChartBlue, Emphasis::Normal}, {QStringLiteral("Второй"), qv::ChartRed, Emphasis::Normal}};
+    const QRectF area(0, 0, 400, 300);
+    const QRectF plot = qv::plotRect(c, area);
+    const double line = QFontMetricsF(qv::chartFont()).height() + 2;
+    const QPointF secondRow(area.right() - 20, plot.top() + 1.5 * line);
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow), QStringLiteral("Второй"));
+    c.wholeTexts = true;
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow), first);
+    EXPECT_EQ(qv::chartToolTip(c, area, secondRow + QPointF(0, line)), QStringLiteral("Второй"));
+}
+
 TEST(ChartPainting, DrawsTheLabelledPointsDot) {
     const Painted p = paintChart(coefficientChart());
     EXPECT_EQ(at(p.image, p.px(0.75), p.py(0.6)), qv::chartColour(qv::ChartPurple));

@@ -3,25 +3,38 @@
 // document saved as PDF and OpenDocument and read back; the text report in
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
+#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStyleOptionButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
 #include <vector>
 
+#include <QTemporaryDir>
+
+#include "../../bench/generated_project.h"
+#include "analysis/decision_outcome.h"
+#include "app/analysis_charts.h"
+#include "app/analysis_texts.h"
 #include "app/decision_report.h"
 #include "app/decision_report_window.h"
 #include "colour_price_fixture.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
+#include "platform/chart.h"
 #include "platform/controls.h"
 
 namespace qvtest {
@@ -106,6 +119,36 @@ QStringList numbersAfter(const std::vector<std::string>& lines, const char* pref
     return numbers;
 }
 
+// The numbers of a text: digits, the regional separator and digits, an
+// exponent; a number that the layout breaks over two lines would read as
+// two.
+QStringList numberTokens(const QString& text) {
+    const QString sep = QRegularExpression::escape(QString(QLatin1Char(qv::decimalSeparator())));
+    const QRegularExpression number(QStringLiteral("\\d+(?:%1\\d+)?(?:E-?\\d+)?").arg(sep));
+    QStringList tokens;
+    for (auto it = number.globalMatch(text); it.hasNext();) tokens << it.next().captured(0);
+    return tokens;
+}
+
+// Significant digits of a number's text.
+int significantDigits(const QString& token) {
+    QString mantissa = token.section(QLatin1Char('E'), 0, 0);
+    mantissa.remove(QLatin1Char(qv::decimalSeparator()));
+    while (mantissa.startsWith(QLatin1Char('0'))) mantissa.remove(0, 1);
+    return static_cast<int>(std::max<qsizetype>(mantissa.size(), 1));
+}
+
+// Whether some number of `tokens` is `exact` (a result window's number
+// text) rounded to that number's digits: the report shows the windows'
+// numbers, readable.
+bool showsRounded(const QStringList& tokens, const QString& exact) {
+    const std::optional<double> value = qv::tryStrToFloat(qv::fromQString(exact));
+    if (!value) return false;
+    for (const QString& t : tokens)
+        if (qv::toQString(qv::floatToStrDigits(*value, significantDigits(t))) == t) return true;
+    return false;
+}
+
 class DecisionReportTest : public ColourPriceTest {
 protected:
     void runAllThree() {
@@ -174,21 +217,25 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
                          // the outcome, hand-checked
                          QStringLiteral("оптимальна по всем критериям альтернатива № 2 «Вторая»"),
                          QStringLiteral("называет оптимальной альтернативу № 2 «Вторая»"),
-                         QStringLiteral("Выполненные методы называют одно и то же."),
+                         QStringLiteral("Выполненные методы (первичный анализ, метод Гурвица и метод лингвистических "
+                                        "векторных оценок) называют одно и то же: № 2 «Вторая»."),
                          // Divided by 100 the prices are 0,95: nothing is optimal on every criterion.
                          QStringLiteral("Выбор зависит от метода перевода шкал: при переводе П/100 хотя бы один "
-                                        "из выполненных методов называет оптимальным не то же, что при текущем.")};
+                                        "из методов (первичный анализ, метод Гурвица и метод лингвистических векторных "
+                                        "оценок) называет оптимальным не то же, что при текущем.")};
     const QString sep(QLatin1Char(qv::decimalSeparator()));
     for (const char* n : {"1,4", "0,82", "0,4"}) expected << QString::fromLatin1(n).replace(QStringLiteral(","), sep);
-    // The numbers exactly as the result windows show them.
+    // The numbers of the result windows, readable: each rounded to the
+    // digits the report shows it with.
     const auto hurwicz = form->Form4->Memo1->Lines();
     const auto linguistic = form->Form6->Memo1->Lines();
     const auto primary = form->Form3->Memo1->Lines();
-    expected << numbersAfter(hurwicz, " Оценка: ") << numbersAfter(hurwicz, " Минимальное предпочтение: ")
-             << numbersAfter(hurwicz, " Максимальное предпочтение: ")
-             << numbersAfter(primary, " Сумма предпочтений по ктритериям: ")
-             << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
-    ASSERT_GE(expected.size(), 30);
+    QStringList numbers;
+    numbers << numbersAfter(hurwicz, " Оценка: ") << numbersAfter(hurwicz, " Минимальное предпочтение: ")
+            << numbersAfter(hurwicz, " Максимальное предпочтение: ")
+            << numbersAfter(primary, " Сумма предпочтений по ктритериям: ")
+            << numbersAfter(linguistic, "Максимальная степень предпочтительности: ");
+    ASSERT_GE(expected.size() + numbers.size(), 30);
 
     // A line of the PDF may end after a "/" inside a word: its text is
     // compared without blanks.
@@ -198,6 +245,11 @@ TEST_F(DecisionReportTest, PdfAndOpenDocumentHoldTheListsAndTheResultsAsTheWindo
     for (const QString& e : expected) {
         EXPECT_TRUE(pdfWords.contains(withoutBlanks(e))) << "PDF lacks " << e.toStdString();
         EXPECT_TRUE(odtWords.contains(e)) << "OpenDocument lacks " << e.toStdString();
+    }
+    const QStringList pdfNumbers = numberTokens(pdfText(pdf)), odtNumbers = numberTokens(odtWords);
+    for (const QString& n : numbers) {
+        EXPECT_TRUE(showsRounded(pdfNumbers, n)) << "PDF lacks " << n.toStdString();
+        EXPECT_TRUE(showsRounded(odtNumbers, n)) << "OpenDocument lacks " << n.toStdString();
     }
     EXPECT_FALSE(pdfWords.contains(QStringLiteral("невыполнен")));
     // The charts: drawn in the PDF, pictures in the OpenDocument file.
@@ -235,7 +287,10 @@ TEST_F(DecisionReportTest, StaleHurwiczResultIsNotDone) {
     EXPECT_TRUE(words.contains(QStringLiteral("Расчёт методом Гурвица не выполнен")));
     EXPECT_FALSE(words.contains(QStringLiteral("Метод Гурвица (коэффициент")));
     EXPECT_FALSE(words.contains(QStringLiteral("Минимальное предпочтение")));
-    EXPECT_TRUE(words.contains(QStringLiteral("Первичный анализ выделяет множество Парето")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Первичный анализ относит к множеству Парето")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Не выполнены (или их результаты сброшены изменением списков или выбора "
+                                              "на странице расчёта): метод Гурвица.")))
+        << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Метод лингвистических векторных оценок называет")));
     EXPECT_FALSE(words.contains(QStringLiteral("Первичный анализ не выполнен")));
 }
@@ -437,4 +492,482 @@ TEST_F(DecisionReportTest, TextReportInUtf8IsTheWindows1251ReportDecoded) {
     EXPECT_NE(cp1251, utf8Bytes);
 }
 
+}  // namespace qvtest
+
+// ---- the outcome's sentences against the methods' own sets ----------------------------
+
+namespace qvtest {
+namespace {
+
+// The report's content for `project` under `settings`, the methods of
+// `run` marked as run, with the lists' usual names and a fixed date.
+qv::DecisionReportContent analysedContent(const qv::Project& project, const qv::AnalysisSettings& settings,
+                                          qv::MethodsRun run = {true, true, true}) {
+    qv::SilentHost host;
+    qv::DecisionReportContent content;
+    content.project = &project;
+    content.run = run;
+    content.analysis = qv::analyseDecision(project, settings, {}, host);
+    content.criteriaFile = QStringLiteral("Noname.dmf");
+    content.alternativesFile = QStringLiteral("Noname.dma");
+    content.when = QDateTime(QDate(2027, 1, 2), QTime(12, 0));
+    return content;
+}
+
+struct ReportClaimCase {
+    const char* name;
+    std::vector<std::vector<int>> raw;  // raw preferences under "/100"; empty: generated
+    int generated = 0;                  // alternatives of the generated 40-criteria project
+    qv::MethodsRun run{true, true, true};
+};
+
+class ReportClaims : public ::testing::TestWithParam<ReportClaimCase> {};
+
+// The texts of the report written as PDF (read back by pdftotext) and as
+// OpenDocument (content.xml), without blanks, for one project.
+struct ReportTexts {
+    QString pdf, odt;
+    bool has(const QString& text) const {
+        QString bare = text;
+        bare.remove(QRegularExpression(QStringLiteral("\\s")));
+        return pdf.contains(bare) && odt.contains(bare);
+    }
+};
+
+ReportTexts writeReport(const qv::DecisionReportContent& content, const QString& dir) {
+    ReportTexts texts;
+    const QString pdf = dir + QStringLiteral("/claim.pdf"), odt = dir + QStringLiteral("/claim.odt");
+    EXPECT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    EXPECT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    texts.pdf = pdfText(pdf).remove(blanks);
+    // The OpenDocument text without its markup.
+    texts.odt = odtContent(odt).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).remove(blanks);
+    texts.odt.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return texts;
+}
+
+// The agreement of the methods, the methods not run, the Pareto set beside
+// dominance and the saturation of the linguistic method, each as the
+// report prints it, checked against the sets the methods name.
+TEST_P(ReportClaims, TheOutcomeSaysWhatTheMethodsFound) {
+    const ReportClaimCase& c = GetParam();
+    qv::Project project;
+    if (c.generated > 0) {
+        bench::generate(project, c.generated);
+    } else {
+        for (std::size_t k = 0; k < c.raw[0].size(); ++k)
+            project.criteria.addRoot(qv::withFunction(qv::withImportance(cp("К") + std::to_string(k + 1), "100"), "x"));
+        for (std::size_t a = 0; a < c.raw.size(); ++a) {
+            qv::Node* node = project.alternatives.addRoot(cp("А") + std::to_string(a + 1));
+            for (std::size_t k = 0; k < c.raw[a].size(); ++k)
+                project.alternatives.addChild(
+                    node, qv::withValue(qv::newValueNode(project.criteria.root(k)->text()), qv::intToStr(c.raw[a][k])));
+        }
+    }
+    qv::AnalysisSettings settings;
+    settings.conversion = c.generated > 0 ? qv::Conversion::MinMax : qv::Conversion::ByHundred;
+    settings.coefficient = 0.5;
+    const qv::DecisionReportContent content = analysedContent(project, settings, c.run);
+    const qv::DecisionAnalysis& d = *content.analysis;
+    QTemporaryDir dir;
+    const ReportTexts texts = writeReport(content, dir.path());
+    auto text = [](const std::string& cp1251) { return qv::toQString(cp1251); };
+
+    // Agreement, from the sets the methods name.
+    const qv::DecisionOutcome outcome = qv::decisionOutcome(d, c.run);
+    std::vector<int> shared = outcome.naming.empty() ? std::vector<int>{} : outcome.optimal[static_cast<std::size_t>(outcome.naming.front())];
+    for (const qv::Method m : outcome.naming) {
+        std::vector<int> both;
+        const auto& named = outcome.optimal[static_cast<std::size_t>(m)];
+        std::set_intersection(shared.begin(), shared.end(), named.begin(), named.end(), std::back_inserter(both));
+        shared = both;
+    }
+    bool same = true;
+    for (const qv::Method m : outcome.naming)
+        same = same && outcome.optimal[static_cast<std::size_t>(m)] == outcome.optimal[static_cast<std::size_t>(outcome.naming.front())];
+    if (outcome.naming.size() >= 2) {
+        EXPECT_EQ(texts.has(QStringLiteral("называют одно и то же")), same);
+        EXPECT_EQ(texts.has(QStringLiteral("общих нет")), !same && shared.empty());
+        if (!same && !shared.empty()) EXPECT_TRUE(texts.has(QStringLiteral("оптимальные альтернативы: ") + text(qv::alternativesText(d, shared))));
+        if (same) EXPECT_TRUE(texts.has(text(qv::alternativesText(d, shared))));
+    } else {
+        EXPECT_FALSE(texts.has(QStringLiteral("называют одно и то же")));
+        EXPECT_FALSE(texts.has(QStringLiteral("называют разные")));
+    }
+    // Methods not run are named; no firmness for a choice nobody makes.
+    EXPECT_EQ(texts.has(QStringLiteral("Не выполнены")), !(c.run.primary && c.run.hurwicz && c.run.linguistic));
+    if (outcome.naming.empty()) {
+        EXPECT_FALSE(texts.has(QStringLiteral("сохраняется при всех трёх методах перевода шкал.")));
+        EXPECT_FALSE(texts.has(QStringLiteral("Выбор зависит от метода перевода шкал")));
+    }
+
+    // The Pareto set beside dominance, by brute force over the list.
+    const qv::PreferenceTable& p = d.current().preferences;
+    std::vector<int> outside, inside;
+    for (int a = 0; a < p.rows; ++a) {
+        bool dominated = false;
+        for (int b = 0; b < p.rows && !dominated; ++b) {
+            bool notWorse = true, better = false;
+            for (int k = 0; k < p.columns; ++k) {
+                notWorse = notWorse && p.at(b, k) >= p.at(a, k);
+                better = better || p.at(b, k) > p.at(a, k);
+            }
+            dominated = b != a && notWorse && better;
+        }
+        const bool inPareto = std::binary_search(d.current().pareto.begin(), d.current().pareto.end(), a + 1);
+        if (!dominated && !inPareto) outside.push_back(a + 1);
+        if (dominated && inPareto) inside.push_back(a + 1);
+    }
+    if (c.run.primary) {
+        EXPECT_EQ(texts.has(QStringLiteral("Не доминируются, но не входят в него: ") + text(qv::alternativesText(d, outside))),
+                  !outside.empty());
+        EXPECT_EQ(texts.has(QStringLiteral("Входят в него, но доминируются: ") + text(qv::alternativesText(d, inside))),
+                  !inside.empty());
+        EXPECT_EQ(texts.has(QStringLiteral("Для этих списков они совпадают.")), outside.empty() && inside.empty());
+    }
+
+    // Saturation: more than half of the considered share the largest degree
+    // (a remark on the data, made whether the method was run or not).
+    const auto& o = d.current();
+    const std::size_t sharing = static_cast<std::size_t>(
+        std::count(o.degrees.begin(), o.degrees.end(), o.largestDegree));
+    EXPECT_EQ(texts.has(QStringLiteral("одна и та же наибольшая степень предпочтительности")),
+              sharing * 2 > o.considered.size() && o.considered.size() >= 2)
+        << sharing << " of " << o.considered.size();
+    // A smaller set is offered as a way out only where it is not hundreds.
+    EXPECT_EQ(texts.has(QStringLiteral("например, рассматривать только множество Парето")),
+              sharing * 2 > o.considered.size() && o.largestDegree == 1.0 && o.pareto.size() < 200 &&
+                  o.pareto.size() < o.considered.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, ReportClaims,
+    ::testing::Values(ReportClaimCase{"MethodsAgree", {{80, 70}, {30, 60}, {60, 0}}},
+                      ReportClaimCase{"MethodsOverlap", {{10, 30}, {40, 90}, {50, 80}}},
+                      ReportClaimCase{"MethodsDisjoint", {{90, 20}, {10, 90}, {10, 70}}},
+                      // The linguistic method names the first although the fourth is best on both.
+                      ReportClaimCase{"DisjointWithADominatedOptimum", {{70, 80}, {50, 80}, {60, 40}, {100, 100}}},
+                      // One method run, naming none: no alternative is 1 on every criterion.
+                      ReportClaimCase{"OnlyThePrimaryRunNamingNone", {{90, 20}, {10, 90}}, 0, {true, false, false}},
+                      ReportClaimCase{"HurwiczStale", {{10, 30}, {40, 90}, {50, 80}}, 0, {true, false, true}},
+                      // (100; 20) is in the Pareto set though (100; 30) dominates it;
+                      // (90; 90) is dominated by none but outside it.
+                      ReportClaimCase{"ParetoIsNotNonDominated", {{100, 20}, {100, 30}, {90, 90}, {0, 100}}},
+                      ReportClaimCase{"LinguisticBelowTheEdge", {}, 200},
+                      ReportClaimCase{"LinguisticSaturated", {}, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+class ReportNumbers : public ::testing::TestWithParam<char> {
+protected:
+    void SetUp() override {
+        separator_ = qv::decimalSeparator();
+        qv::setDecimalSeparator(GetParam());
+    }
+    void TearDown() override { qv::setDecimalSeparator(separator_); }
+    char separator_ = ',';
+};
+
+// Every word of the printed report as poppler reads it: no number broken
+// over two lines (a word ending in the separator, an exponent on its own),
+// no number with more than six significant digits but the lists' own
+// values, no header word cut; the OpenDocument file's numbers as short.
+TEST_P(ReportNumbers, EveryNumberIsWholeAndReadable) {
+    qv::Project project;
+    bench::generate(project, 60);
+    qv::AnalysisSettings settings;
+    settings.conversion = qv::Conversion::MinMax;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    const qv::DecisionReportContent content = analysedContent(project, settings);
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/numbers.pdf"), odt = dir.path() + QStringLiteral("/numbers.odt");
+    ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+
+    // The lists' own values: what a number may be beyond six digits.
+    QSet<QString> own;
+    for (int a = 1; a <= project.AlternativesCount(); ++a)
+        for (int c = 1; c <= project.CriteriaCount(); ++c) {
+            const qv::Node* value = qv::Project::valueAt(project.alternatives, qv::Project::rootAt(project.alternatives, a), c);
+            own.insert(qv::toQString(qv::trim(qv::fromColumn(value->text(), qv::layout::kValueColumn))));
+        }
+
+    const QString sep = QRegularExpression::escape(QString(QLatin1Char(GetParam())));
+    const QRegularExpression number(QStringLiteral("^\\(?(\\d+(?:%1\\d+)?(?:E-?\\d+)?)[;:.,)»]*$").arg(sep));
+    const QRegularExpression brokenEnd(QStringLiteral("^\\d+%1$").arg(sep));
+    const QRegularExpression brokenStart(QStringLiteral("^(?:%1\\d|E-?\\d)").arg(sep));
+    int numbers = 0;
+    bool wholeHeader = false;
+    const QRegularExpression digitFirst(QStringLiteral("^\\d")), digitLast(QStringLiteral("\\d$"));
+    for (const auto& page : pdfWords(pdf))
+        for (std::size_t k = 0; k < page.size(); ++k) {
+            const PdfWord& w = page[k];
+            // A number's parts in two words, the second on a line below.
+            if (k + 1 < page.size() && page[k + 1].box.top() > w.box.top() + 1.0) {
+                const QString& next = page[k + 1].text;
+                EXPECT_FALSE(brokenEnd.match(w.text).hasMatch() && digitFirst.match(next).hasMatch())
+                    << "broken: «" << w.text.toStdString() << "» «" << next.toStdString() << "»";
+                EXPECT_FALSE(digitLast.match(w.text).hasMatch() && brokenStart.match(next).hasMatch())
+                    << "broken: «" << w.text.toStdString() << "» «" << next.toStdString() << "»";
+            }
+            if (w.text == QStringLiteral("предпочтительности")) wholeHeader = true;
+            const QRegularExpressionMatch m = number.match(w.text);
+            if (!m.hasMatch()) continue;
+            ++numbers;
+            if (!own.contains(m.captured(1)))
+                EXPECT_LE(significantDigits(m.captured(1)), 6) << "«" << w.text.toStdString() << "»";
+        }
+    EXPECT_GT(numbers, 1000);
+    EXPECT_TRUE(wholeHeader);
+    const QString odtText = odtContent(odt).replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+    for (const QString& token : numberTokens(odtText)) {
+        if (!own.contains(token)) EXPECT_LE(significantDigits(token), 6) << token.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ReportNumbers, ::testing::Values(',', '.'),
+                         [](const auto& info) { return info.param == ',' ? std::string("Comma") : std::string("Point"); });
+
+
+// Above 200 alternatives the report opens without the full list: its
+// tables hold the optimal alternatives of each method run and the next 20
+// by each and say how many are left out; «Полный список альтернатив» builds
+// the whole document, which the files then hold.
+TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheWholeOne) {
+    for (int k = 0; k < 250; ++k)
+        addAlternative(("Вариант " + std::to_string(k + 1)).c_str(), k % 3 == 0 ? "Белый" : "Синий",
+                       std::to_string(10 + k % 80).c_str());
+    runAllThree();
+    const QString pdf = path(QStringLiteral("Short.pdf")), odt = path(QStringLiteral("Full.odt"));
+    bool startsShort = false, fullAfter = false;
+    int pagesShort = 0, pagesFull = 0;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+        if (!window) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        startsShort = window->FullListBox->isVisible() && !window->FullListBox->isChecked();
+        pagesShort = window->document().pageCount();
+        QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
+        window->FullListBox->click();
+        fullAfter = window->FullListBox->isChecked();
+        pagesFull = window->document().pageCount();
+        QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
+        window->reject();
+    });
+    script.then(typeFileName(pdf));
+    script.then(typeFileName(odt));
+    script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_TRUE(startsShort);
+    EXPECT_TRUE(fullAfter);
+    EXPECT_GT(pagesFull, pagesShort);
+    const QString shortText = pdfText(pdf).simplified();
+    EXPECT_TRUE(shortText.contains(QStringLiteral("из 253 альтернатив"))) << shortText.left(3000).toStdString();
+    EXPECT_TRUE(shortText.contains(QStringLiteral("Полный список альтернатив")));
+    // The optimal alternative of every method is in the short tables.
+    EXPECT_TRUE(shortText.contains(QStringLiteral("Вторая")));
+    // Белый at the lowest price: last by every method, in no short table.
+    EXPECT_FALSE(shortText.contains(QStringLiteral("Вариант 241 ")));
+    const QString fullText = odtContent(odt);
+    EXPECT_FALSE(fullText.contains(QStringLiteral("Показаны")));
+    EXPECT_TRUE(fullText.contains(QStringLiteral("Вариант 241<")));
+    EXPECT_FALSE(app_->CalcBox()->isVisible());
+}
+
+
+int firstLinePage(const QTextBlock& block, double pageHeight) {
+    const QTextLayout* lines = block.layout();
+    if (!lines || lines->lineCount() == 0) return -1;
+    return static_cast<int>((lines->position().y() + lines->lineAt(0).position().y()) / pageHeight);
+}
+
+// Over projects whose sections fall anywhere on the pages, no heading is
+// the last thing on its page: it stands on the page of what follows it.
+TEST(DecisionReportPages, AHeadingNeverEndsAPage) {
+    int headings = 0;
+    for (int alternatives = 20; alternatives <= 56; alternatives += 4) {
+        qv::Project project;
+        bench::generate(project, alternatives);
+        qv::AnalysisSettings settings;
+        settings.coefficient = 0.3;
+        settings.useImportance = true;
+        const qv::DecisionReportContent content = analysedContent(project, settings);
+        const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+        document->documentLayout()->documentSize();
+        const double pageHeight = document->pageSize().height();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() == 0 || !block.next().isValid()) continue;
+            ++headings;
+            EXPECT_EQ(firstLinePage(block, pageHeight), firstLinePage(block.next(), pageHeight))
+                << alternatives << " alternatives: «" << block.text().toStdString() << "»";
+        }
+    }
+    EXPECT_GT(headings, 100);
+}
+
+
+// "Отмена" while the pages are written: the writing stops at the next page
+// and no file is left (an older one stays as it was).
+TEST(DecisionReportPages, WritingStoppedAfterAPageLeavesNoFile) {
+    qv::Project project;
+    bench::generate(project, 120);
+    qv::DecisionReportContent content;
+    content.project = &project;
+    const auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
+    ASSERT_GT(document->pageCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Stopped.pdf"));
+    int drawn = 0;
+    EXPECT_FALSE(qv::writeDecisionPdf(*document, pdf, [&](int done, int) {
+        drawn = done;
+        return done < 2;
+    }));
+    EXPECT_EQ(drawn, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(qv::writeDecisionPdf(*document, pdf, [](int, int) { return true; }));
+    EXPECT_EQ(pdfPages(pdf), document->pageCount());
+}
+
+
+// The charts of a printed report: a long title whole on its lines, a row
+// and a name for every one of 40 criteria in the importance chart, axes of
+// degrees and estimates fitted to their values with room at both ends and
+// marked where they do not start at zero.
+TEST(DecisionReportCharts, TitlesWholeEveryCriterionNamedAxesFitted) {
+    qv::Project project;
+    bench::generate(project, 300);
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    const qv::DecisionReportContent content = analysedContent(project, settings);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("charts.pdf"));
+    ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    const QString text = pdfText(pdf).simplified();
+
+    const qv::DecisionAnalysis& d = *content.analysis;
+    // Every alternative has the degree 1 here: the profile chart's title
+    // says so at length, and every word of it is printed.
+    const qv::Chart profile = qv::profileChart(d, {});
+    ASSERT_GT(profile.title.size(), 90);
+    for (const QString& word : profile.title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString();
+    ASSERT_TRUE(d.importance);
+    for (int k = 1; k <= 40; ++k)
+        EXPECT_TRUE(text.contains(QStringLiteral("%1. Критерий %1").arg(k))) << k;
+
+    const qv::Chart degrees = qv::degreeChart(d);
+    const auto [lowest, highest] = std::minmax_element(d.current().degrees.begin(), d.current().degrees.end());
+    EXPECT_LT(degrees.y.min, *lowest);
+    EXPECT_GT(degrees.y.max, *highest);
+    EXPECT_EQ(degrees.y.title.contains(QStringLiteral("не от 0")), degrees.y.min > 0.0);
+    EXPECT_GT(degrees.y.min, 0.5 * *lowest) << "the axis of degrees does not run down to 0";
+
+    const qv::Chart coefficient = qv::coefficientChart(d);
+    double low = 1.0;
+    for (const qv::HurwiczRange& r : d.coefficient.lines) low = std::min(low, r.minimum);
+    EXPECT_LT(coefficient.y.min, low) << "a line at its lowest lies above the frame";
+}
+
+
+// The OpenDocument file's charts are pictures at print resolution whose
+// texts have the size they have in the PDF (not half of it).
+TEST(DecisionReportCharts, OpenDocumentChartsAreSharpWithTextsAtBodySize) {
+    qv::Project project;
+    bench::generate(project, 30);
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    const qv::DecisionReportContent content = analysedContent(project, settings);
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("charts.odt"));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), odt});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    QString picture;
+    const QString entries = QString::fromUtf8(list.readAllStandardOutput());
+    for (const QString& entry : entries.split(QLatin1Char('\n')))
+        if (entry.startsWith(QStringLiteral("Pictures/")) && picture.isEmpty()) picture = entry.trimmed();
+    ASSERT_FALSE(picture.isEmpty()) << entries.toStdString();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, picture});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QImage image = QImage::fromData(unzip.readAllStandardOutput());
+    ASSERT_FALSE(image.isNull());
+    // 600 x 360 on the page (96 to the inch): twice the pixels.
+    EXPECT_GE(image.width(), 1200);
+    // The title's first line: the first band of rows with dark pixels.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height() / 4 && (top < 0 || bottom < 0); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 100;
+        if (ink && top < 0) top = y;
+        if (!ink && top >= 0) bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    // A 9-point line is 12 dots at 96 to the inch: about 18 pixels of ink at twice.
+    EXPECT_GE(bottom - top, 13) << "the chart's texts are too small in the picture";
+}
+
+
+// A legend entry too long for its column goes on a second line in print,
+// where no tool tip can show it: every word of it is on the page.
+TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
+    qv::Chart chart;
+    chart.title = QStringLiteral("Профили");
+    chart.x = {QStringLiteral("x"), 0.0, 1.0, {}};
+    chart.y = {QStringLiteral("y"), 0.0, 1.0, {}};
+    chart.lines.push_back({{{0.0, 0.2}, {1.0, 0.8}}, qv::ChartBlue, qv::Emphasis::Bold});
+    const QString entry = QStringLiteral("№ 1234 Многоквартирный дом у реки (оптимальна по Гурвицу)");
+    chart.legend.push_back({entry, qv::ChartBlue, qv::Emphasis::Bold});
+    chart.wholeTexts = true;  // as the report prints its charts
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("legend.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(qv::kReportResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        qv::paint(painter, QRectF(0, 0, 600, 360), chart);
+    }
+    const QString text = pdfText(pdf).simplified();
+    for (const QString& word : entry.split(QLatin1Char(' ')))
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
+}
+
+
+// The OpenDocument file's tables are as wide as the page's text and their
+// columns have the widths of the printed form, in lengths an office suite
+// reads (not shares it ignores).
+TEST(DecisionReportPages, OpenDocumentColumnsHaveTheirWidths) {
+    qv::Project project;
+    bench::generate(project, 12);
+    qv::DecisionReportContent content;
+    content.project = &project;
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("widths.odt"));
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture), odt));
+    const QString xml = odtContent(odt);
+    EXPECT_FALSE(xml.contains(QRegularExpression(QStringLiteral("column-width=\"[\\d.]+%\""))));
+    // Text width of A4 with margins of 2 cm: 170 mm, 481.9 points.
+    const QRegularExpression table(QStringLiteral("table-properties [^>]*style:width=\"([\\d.]+)pt\""));
+    int tables = 0;
+    for (auto it = table.globalMatch(xml); it.hasNext(); ++tables)
+        EXPECT_NEAR(it.next().captured(1).toDouble(), 481.0, 2.0);
+    EXPECT_GE(tables, 2);
+    // The alternatives' table: the name's column wider than the number's.
+    const QRegularExpression column(QStringLiteral("column-width=\"([\\d.]+)pt\""));
+    std::vector<double> widths;
+    for (auto it = column.globalMatch(xml); it.hasNext();) widths.push_back(it.next().captured(1).toDouble());
+    ASSERT_GE(widths.size(), 4u);
+    EXPECT_LT(*std::min_element(widths.begin(), widths.end()), 0.2 * *std::max_element(widths.begin(), widths.end()));
+}
+
+}  // namespace
 }  // namespace qvtest
