@@ -354,8 +354,14 @@ AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
     findField->setClearButtonEnabled(true);
     findField->setMaximumWidth(320);
     reconcileButton = new Button("AlternativesTableReconcile", QString::fromUtf8("Согласовать со списком критериев"), this);
+    importButton = new Button("AlternativesTableImport", QString::fromUtf8("Импорт…"), this);
+    exportButton = new Button("AlternativesTableExport", QString::fromUtf8("Экспорт…"), this);
+    importButton->setToolTip(QString::fromUtf8("Импорт альтернатив из таблицы CSV, XLSX или ODS"));
+    exportButton->setToolTip(QString::fromUtf8("Экспорт альтернатив в таблицу CSV или XLSX"));
     top->addWidget(findField, 1);
     top->addWidget(reconcileButton);
+    top->addWidget(importButton);
+    top->addWidget(exportButton);
     top->addStretch(0);
     layout->addLayout(top);
     layout->addWidget(grid_, 1);
@@ -384,6 +390,15 @@ AlternativesTable::AlternativesTable(TForm1& form, QWidget* parent)
     reconcileButton->OnClick = [this] {
         finishEditing();
         form_.Button13Click();
+    };
+    // The same commands as the menu's, questions and all.
+    importButton->OnClick = [this] {
+        finishEditing();
+        form_.ImportAlternativesClick();
+    };
+    exportButton->OnClick = [this] {
+        finishEditing();
+        form_.ExportAlternativesClick();
     };
     QObject::connect(findField, &QLineEdit::textEdited, this, [this] { runGuarded([this] { findNext(false); }); });
     QObject::connect(findField, &QLineEdit::returnPressed, this, [this] { runGuarded([this] { findNext(true); }); });

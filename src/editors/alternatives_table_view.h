@@ -63,6 +63,8 @@ public:
     AlternativesGrid* grid() const { return grid_; }
 
     Button* reconcileButton;  // "Согласовать со списком критериев", above the table
+    Button* importButton;     // "Импорт…": the Файл menu's "Импорт альтернатив…"
+    Button* exportButton;     // "Экспорт…": the Файл menu's "Экспорт альтернатив…"
     QLineEdit* findField;     // Ctrl+F
     Button* addButton;        // "Добавить"
     Button* deleteButton;     // "Удалить"

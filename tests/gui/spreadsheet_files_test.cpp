@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "editors/alternatives_table_view.h"
+
 #include <map>
 
 #include "app/import/import_preview.h"
@@ -253,6 +255,27 @@ TEST_F(SpreadsheetFilesWindow, TheCommandsStandInTheFileMenuBeforeExit) {
     EXPECT_GT(at(form->ImportAlternativesItem), at(form->N6));
     EXPECT_EQ(at(form->ExportAlternativesItem), at(form->ImportAlternativesItem) + 1);
     EXPECT_LT(at(form->ExportAlternativesItem), at(form->N8));
+}
+
+// Beside the table, the same two commands.
+TEST_F(SpreadsheetFilesWindow, TheTablesButtonsImportAndExportAsTheMenuDoes) {
+    openLaptopsCriteria();
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    form->ViewTableButton->click();
+    ASSERT_TRUE(form->AlternativesTable1->isVisible());
+    ModalScript script;
+    script.then(typeFileName(sheetData("laptops.xlsx"))).then(inPreview(matchWeightByHand)).then(readReport(nullptr));
+    script.run([&] { QTest::mouseClick(form->AlternativesTable1->importButton, Qt::LeftButton); });
+    EXPECT_TRUE(script.complete());
+    EXPECT_EQ(utf8(list()), utf8(fileBytes(sheetData("laptops-expected-comma.dma"))));
+
+    ModalScript save;
+    save.then(typeFileName(path("back.csv")));
+    save.run([&] { QTest::mouseClick(form->AlternativesTable1->exportButton, Qt::LeftButton); });
+    EXPECT_TRUE(save.complete());
+    ASSERT_FALSE(save.seen().empty());
+    EXPECT_EQ(save.seen()[0].objectName, form->ExportDialog->objectName());
+    EXPECT_TRUE(QFileInfo(path("back.csv")).size() > 0);
 }
 
 TEST_F(SpreadsheetFilesWindow, CancelInThePreviewChangesNothing) {
