@@ -101,8 +101,13 @@ void AlternativesGrid::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     frozen_->setModel(model);
     frozen_->setSelectionModel(selectionModel());
+    // The frozen view shows the names alone: every other column is made
+    // zero wide by default rather than hidden one by one (hiding a section
+    // walks all the others: minutes for a list of many thousand criteria).
+    QHeaderView* names = frozen_->horizontalHeader();
+    names->setMinimumSectionSize(0);
+    names->setDefaultSectionSize(0);
     auto hideOthers = [this] {
-        for (int c = 1; c < frozen_->model()->columnCount(); ++c) frozen_->setColumnHidden(c, true);
         frozen_->setColumnWidth(0, columnWidth(0));
         placeFrozenColumn();
     };
