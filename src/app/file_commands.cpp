@@ -87,12 +87,19 @@ void TForm1::NewClick() {
     for (Tree* list : {&project.criteria, &project.alternatives}) {
         Tree empty;
         list->replaceWith(empty);
-        history.markSaved(*list);
     }
+    bothListsReplaced(QString(), QString());
+}
+
+// Both lists are new (empty or an example's): no file of their own, nothing
+// unsaved, no result current, the first page.
+void TForm1::bothListsReplaced(const QString& criteriaName, const QString& alternativesName) {
+    history.markSaved(project.criteria);
+    history.markSaved(project.alternatives);
     criteriaFile.clear();
     alternativesFile.clear();
-    criteriaExample.clear();
-    alternativesExample.clear();
+    criteriaExample = criteriaName;
+    alternativesExample = alternativesName;
     valuesToFill.clear();
     StatusBar1->SetPanelText(1, "");
     StatusBar2->SetPanelText(1, "");
@@ -136,18 +143,7 @@ bool TForm1::OpenExample(const QString& base, const QString& title) {
         return replaceFromListText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), list);
     };
     if (!read(".dmf", project.criteria) || !read(".dma", project.alternatives)) return false;
-    history.markSaved(project.criteria);
-    history.markSaved(project.alternatives);
-    criteriaFile.clear();
-    alternativesFile.clear();
-    criteriaExample = title + QStringLiteral(".dmf");
-    alternativesExample = title + QStringLiteral(".dma");
-    valuesToFill.clear();
-    StatusBar1->SetPanelText(1, "");
-    StatusBar2->SetPanelText(1, "");
-    ClearCompletionMarks();
-    PageControl1->SetActivePage(TabSheet1);
-    UpdateCaption();
+    bothListsReplaced(title + QStringLiteral(".dmf"), title + QStringLiteral(".dma"));
     return true;
 }
 

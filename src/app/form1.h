@@ -277,6 +277,9 @@ public:
     void SaveClick();
     // Saves the current page's list under a name asked for.
     void SaveAsClick();
+    // Both lists were just replaced by new ones standing under these names
+    // (empty: none).
+    void bothListsReplaced(const QString& criteriaName, const QString& alternativesName);
 
     // ---- alternatives from and to spreadsheet files (app/import/import_command.cpp) -------------
     QAction* ImportAlternativesItem = nullptr;  // "Импорт альтернатив…"

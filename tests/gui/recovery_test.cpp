@@ -239,6 +239,28 @@ protected:
         a.changedMs = kChangedMs + 60'000;
         ASSERT_TRUE(store.save("lost", a, lostAlternatives));
     }
+    // Starts the program with changes made in it (the test child, in this
+    // test's data folder) and waits until it says `word`.
+    void startProgram(QProcess& child, QStringList arguments, const char* word) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), arguments);
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains(word) && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
+        ASSERT_TRUE(said.contains(word)) << said.toStdString();
+    }
+    // Ends it with SIGTERM: it must end by itself, at once and with success.
+    static void terminate(QProcess& child) {
+        child.terminate();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+
     std::vector<std::string> folderNames() const {
         std::vector<std::string> out;
         for (const QString& n : QDir(folder()).entryList(QDir::Files | QDir::Hidden)) out.push_back(n.toStdString());
@@ -425,16 +447,8 @@ TEST_F(Recovery, AFolderThatCannotBeWrittenCostsOneStatusLineAndNoBox) {
 // The program itself ended with SIGKILL a moment after it wrote its copies.
 TEST_F(RecoveryOffer, TheListsOfAKilledProgramComeBackByteForByte) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), {path("expected.dmf"), path("expected.dma")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("written") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("written")) << said.toStdString();
+    startProgram(child, {path("expected.dmf"), path("expected.dma")}, "written");
+    if (HasFatalFailure()) return;
     child.kill();  // SIGKILL
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -680,20 +694,10 @@ TEST_F(RecoveryOffer, QuestionsThatCanLoseWorkAnswerNoToEnter) {
 // offers the lists with that change.
 TEST_F(RecoveryOffer, SigtermAMomentAfterAChangeLeavesTheCopyAndTheNextStartOffersIt) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), {path("expected.dmf"), path("expected.dma"), QStringLiteral("late")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("changed") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("changed")) << said.toStdString();
-    child.terminate();  // SIGTERM
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    startProgram(child, {path("expected.dmf"), path("expected.dma"), QStringLiteral("late")}, "changed");
+    if (HasFatalFailure()) return;
+    terminate(child);
+    if (HasFatalFailure()) return;
 
     const std::string expectedAlternatives = readBytes(path("expected.dma"));
     ASSERT_NE(expectedAlternatives.find(cp("Дача")), std::string::npos);
@@ -710,20 +714,9 @@ TEST_F(RecoveryOffer, SigtermWhileTheOfferIsOpenEndsTheProgramAndKeepsTheCopies)
     leaveLostCopies(endedInstance());
     const std::vector<std::string> before = folderNames();
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(RECOVERY_PROGRAM_CHILD), {path("x.dmf"), path("x.dma"), QStringLiteral("offer")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("asking") && child.waitForReadyRead(60000)) said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("asking")) << said.toStdString();
-    child.terminate();
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    startProgram(child, {path("x.dmf"), path("x.dma"), QStringLiteral("offer")}, "asking");
+    if (HasFatalFailure()) return;
+    terminate(child);
     EXPECT_EQ(folderNames(), before);
 }
 
