@@ -244,7 +244,12 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
     // Every criterion of the smallest change is critical (ascending).
     const std::vector<int> allCritical = criticalCriteria(analysis);
     for (const std::size_t k : stabilityOrder(analysis)) {
-        c.y.categories << criterionCategory(analysis, k, 22);
+        // The whole name: shortened with "…" on screen (the tool tip has it),
+        // its number beside the bar and the name in a note in print where
+        // it is too long for the room.
+        const QString name = k < analysis.criterionNames.size() ? toQString(analysis.criterionNames[k]) : QString();
+        c.y.categories << QStringLiteral("%1. ").arg(k + 1) + name;
+        c.y.keys << QStringLiteral("%1.").arg(k + 1);
         ChartIntervalRow row;
         // The bar: the importances around the current one that keep the
         // optimum; other runs further off that keep it too, beside it.

@@ -151,6 +151,14 @@ struct Layout {
     // Rows above the plot for the markers' labels, which so never lie over
     // the lines.
     int markerRows = 0;
+    // The side axis's category labels as drawn: whole, shortened or in
+    // their short forms, and the note below the plot that gives the short
+    // ones whole.
+    QStringList yLabels;
+    QStringList noted;
+    QStringList noteLines;
+    QRectF noteBox;
+    double bottom = 0.0;  // the lowest the axes' texts reach
 };
 
 double widestText(const QFontMetricsF& fm, const QStringList& texts, double cap) {
@@ -220,12 +228,31 @@ QStringList legendLines(const Chart& chart, const QString& text, double width) {
     return wrappedLines(text, width, QFontMetricsF(chartFont()), chart.wholeTexts ? 2 : 1);
 }
 
+// The side axis's labels in a label column at most `most` wide: where
+// texts are to be whole, a category wider than that shows its short form
+// and is listed (whole) in `noted`.
+QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm, QStringList* noted) {
+    QStringList labels;
+    const bool keyed = chart.wholeTexts && chart.y.keys.size() == chart.y.categories.size();
+    for (qsizetype k = 0; k < chart.y.categories.size(); ++k) {
+        const QString& text = chart.y.categories[k];
+        if (keyed && fm.horizontalAdvance(text) > most) {
+            labels << chart.y.keys[k];
+            if (noted) *noted << text;
+        } else {
+            labels << text;
+        }
+    }
+    return labels;
+}
+
 Layout computeLayout(const Chart& chart, const QRectF& area) {
     const QFontMetricsF fm(chartFont());
     const double line = fm.height();
     Layout l;
     l.area = area;
     QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const double fullWidth = inner.width();
     if (!chart.title.isEmpty()) {
         const double lines = static_cast<double>(titleLines(chart.title, inner.width()).size());
         const double height = lines * QFontMetricsF(titleFont()).height();
@@ -239,6 +266,23 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
         l.legendBox = QRectF(inner.right() - w, inner.top(), w, inner.height());
         inner.setRight(inner.right() - w - 2 * kGap);
     }
+    if (chart.y.isCategory()) {
+        // Categories in their short forms are given whole in a note across
+        // the bottom, one after another, wrapped between words; the note
+        // leaves the plot at least half of the height.
+        QStringList noted;
+        l.yLabels = sideLabels(chart, inner.width() / 4, fm, &noted);
+        l.noted = noted;
+        if (!noted.isEmpty() && chart.noteInside) {
+            l.noteLines = wrappedLines(noted.join(QStringLiteral("; ")), fullWidth, fm, 10000);
+            const auto fitting = static_cast<qsizetype>(std::max(std::floor(inner.height() / 2 / line), 1.0));
+            if (l.noteLines.size() > fitting) l.noteLines = l.noteLines.mid(0, fitting);
+            const double height = line * static_cast<double>(l.noteLines.size());
+            l.noteBox = QRectF(area.left() + kMargin, inner.bottom() - height, fullWidth, height);
+            inner.setBottom(inner.bottom() - height - 2 * kGap);
+        }
+    }
+    l.bottom = inner.bottom();
     const double xTitle = chart.x.title.isEmpty() ? 0.0 : line + kGap;
     const double yTitle = chart.y.title.isEmpty() ? 0.0 : line + kGap;
     int labelled = 0;
@@ -257,7 +301,7 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
         const double top = inner.top() + topRoom;
         const double height = std::max(bottom - top, 1.0);
         if (chart.y.isCategory()) {
-            l.yLabelWidth = widestText(fm, chart.y.categories, inner.width() / 4);
+            l.yLabelWidth = widestText(fm, l.yLabels, inner.width() / 4);
             l.yEvery = labelEvery(height / static_cast<double>(chart.y.categories.size()), line,
                                   chart.y.categories.size());
         } else {
@@ -366,7 +410,8 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
             const double py = ym.toPixel(static_cast<double>(k));
             painter.setPen(axisPen);
             painter.drawLine(QPointF(plot.left() - kTick, py), QPointF(plot.left(), py));
-            const QString text = fm.elidedText(cats[k], Qt::ElideRight, l.yLabelWidth + 1);
+            const QString& label = k < l.yLabels.size() ? l.yLabels[k] : cats[k];
+            const QString text = fm.elidedText(label, Qt::ElideRight, l.yLabelWidth + 1);
             painter.drawText(labels.translated(0, py - line / 2), Qt::AlignRight | Qt::AlignVCenter, text);
         }
     } else {
@@ -384,7 +429,7 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
     // Axis titles: x centred below, y upright at the left.
     painter.setPen(axisPen);
     if (!chart.x.title.isEmpty()) {
-        const QRectF box(plot.left(), l.area.bottom() - kMargin - line, plot.width(), line);
+        const QRectF box(plot.left(), l.bottom - line, plot.width(), line);
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter,
                          fm.elidedText(chart.x.title, Qt::ElideRight, box.width()));
     }
@@ -633,6 +678,18 @@ qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
 
 QRectF plotRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).plot; }
 
+QStringList chartNoteEntries(const Chart& chart, double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return {};
+    return computeLayout(chart, QRectF(0, 0, width, 1e5)).noted;
+}
+
+double chartNoteHeight(const Chart& chart, double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return 0.0;
+    // The note's lines depend on the width alone: a height without limit.
+    const QRectF note = computeLayout(chart, QRectF(0, 0, width, 1e5)).noteBox;
+    return note.isEmpty() ? 0.0 : note.height() + 2 * kGap;
+}
+
 QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) {
     if (!area.isValid() || !area.contains(at)) return {};
     const Layout l = computeLayout(chart, area);
@@ -646,7 +703,7 @@ QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) 
     }
     // Below the plot: the x labels, then the x axis title.
     if (at.y() > l.plot.bottom() && at.x() >= l.plot.left() - 4 && at.x() <= l.plot.right() + 4) {
-        if (!chart.x.title.isEmpty() && at.y() >= l.area.bottom() - kMargin - line) return chart.x.title;
+        if (!chart.x.title.isEmpty() && at.y() >= l.bottom - line) return chart.x.title;
         if (chart.x.isCategory()) {
             const double v = xMapping(chart, l.plot).toValue(at.x());
             const auto k = static_cast<qsizetype>(std::lround(v));
@@ -724,6 +781,15 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
         painter.setFont(chartFont());
     }
     drawLegend(painter, chart, l);
+    if (!l.noteLines.isEmpty()) {
+        painter.setPen(QColor(40, 40, 40));
+        // Line by line at the layout's spacing: a paint device's own line
+        // spacing may be wider and would push the last lines out of the box.
+        const double line = l.noteBox.height() / static_cast<double>(l.noteLines.size());
+        for (qsizetype k = 0; k < l.noteLines.size(); ++k)
+            painter.drawText(QRectF(l.noteBox.left(), l.noteBox.top() + line * static_cast<double>(k), l.noteBox.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, l.noteLines[k]);
+    }
     painter.restore();
 }
 
