@@ -100,6 +100,16 @@ struct ChartMarker {
     bool dashed = false;
 };
 
+// A text above the plot at an x value, with a short tick on the plot's top
+// edge (where the optimum changes, say). Texts that would overlap each
+// other or the markers' labels stand in further rows above: none lies over
+// the plot's lines or over another text.
+struct ChartTopLabel {
+    double x = 0.0;
+    QString text;
+    int colour = ChartBlack;
+};
+
 // A dot at a point with a text beside it.
 struct ChartPointLabel {
     QPointF at;
@@ -130,6 +140,7 @@ struct Chart {
     std::vector<ChartIntervalRow> rows;
     std::vector<ChartMarker> markers;
     std::vector<ChartPointLabel> pointLabels;
+    std::vector<ChartTopLabel> topLabels;
     std::vector<ChartBand> bands;
     std::vector<ChartLegendEntry> legend;  // drawn to the right of the plot
     // For print and files, where no tool tip shows a shortened text: legend
@@ -170,6 +181,11 @@ struct ValueMapping {
 // The plot rectangle inside `area`: what is left after the title, the tick
 // labels, the axis titles and the legend.
 QRectF plotRect(const Chart& chart, const QRectF& area);
+
+// Where the markers' labels and then the top labels (in their orders)
+// stand in a chart painted into `area`; an empty rectangle for one not
+// shown (outside the plot's range, or with no room left above the plot).
+std::vector<QRectF> topLabelBoxes(const Chart& chart, const QRectF& area);
 
 // The height of the note below the plot of a chart painted `width` pixels
 // wide: the categories of the side axis that print in their short forms
