@@ -187,9 +187,10 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
     c.legend.push_back({ui("Верхняя огибающая"), ChartBlack, Emphasis::Normal});
 
     // The switch points: where one row of the folded table gives way to the
-    // next (a tie point is one), so that rounding noise gets no label; the
-    // changes between the widest rows first, so that where labels would
-    // overlap (the chart drops those) the changes that matter keep theirs.
+    // next (a tie point is one), so that rounding noise gets no label. Each
+    // has a dot on the envelope and its value above the plot, where labels
+    // that would overlap stand in further rows; the changes between the
+    // widest rows first, so that they take the rows nearest the plot.
     const std::vector<CoefficientRow>& rows = analysis.coefficient.rows;
     const auto width = [&](std::size_t k) { return rows[k].upper - rows[k].lower; };
     std::vector<std::size_t> switches;  // indices into rows, from 1: the change before that row
@@ -199,15 +200,14 @@ Chart coefficientChart(const DecisionAnalysis& analysis, std::optional<double> c
         return std::min(width(k - 1), rows[k].tie && k + 1 < rows.size() ? width(k + 1) : width(k));
     };
     std::stable_sort(switches.begin(), switches.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
-    constexpr std::size_t kLabels = 12;
-    if (switches.size() > kLabels) switches.resize(kLabels);
     std::vector<double> at;
     for (const CoefficientRow& r : rows) at.push_back(r.lower);
     for (const std::size_t k : switches) {
         const double x = rows[k].lower;
         CoefficientInterval there;
         there.optimal = rows[k].optimal;
-        c.pointLabels.push_back({{x, envelopeAt(analysis, there, x)}, switchLabel(x, at), ChartBlack});
+        c.pointLabels.push_back({{x, envelopeAt(analysis, there, x)}, QString(), ChartBlack});
+        c.topLabels.push_back({x, switchLabel(x, at), ChartBlack});
     }
     if (analysis.settings.coefficient)
         c.markers.push_back({*analysis.settings.coefficient,
@@ -244,7 +244,12 @@ Chart stabilityChart(const DecisionAnalysis& analysis) {
     // Every criterion of the smallest change is critical (ascending).
     const std::vector<int> allCritical = criticalCriteria(analysis);
     for (const std::size_t k : stabilityOrder(analysis)) {
-        c.y.categories << criterionCategory(analysis, k, 22);
+        // The whole name: shortened with "…" on screen (the tool tip has it),
+        // its number beside the bar and the name in a note in print where
+        // it is too long for the room.
+        const QString name = k < analysis.criterionNames.size() ? toQString(analysis.criterionNames[k]) : QString();
+        c.y.categories << QStringLiteral("%1. ").arg(k + 1) + name;
+        c.y.keys << QStringLiteral("%1.").arg(k + 1);
         ChartIntervalRow row;
         // The bar: the importances around the current one that keep the
         // optimum; other runs further off that keep it too, beside it.

@@ -1172,9 +1172,17 @@ void writeAnalysis(ReportWriter& w, const DecisionReportContent& content) {
                 [&](int r) { return std::binary_search(critical.begin(), critical.end(), r); });
         // A row per criterion, each high enough for its name: the chart
         // grows with the criteria, up to most of a page.
+        // Names too long to stand beside their bars show their numbers
+        // there and are given whole in a paragraph below the chart, which
+        // may run on over a page where the chart cannot.
+        Chart stability = stabilityChart(a);
+        stability.wholeTexts = true;
+        stability.noteInside = false;
         const double height = std::clamp(90.0 + 18.0 * static_cast<double>(st.criteria.size()),
                                          ReportChartObject::size().height(), 860.0);
-        w.chart(stabilityChart(a), QSizeF(ReportChartObject::size().width(), height));
+        const QStringList noted = chartNoteEntries(stability, ReportChartObject::size().width());
+        w.chart(std::move(stability), QSizeF(ReportChartObject::size().width(), height));
+        if (!noted.isEmpty()) w.paragraph(ui("Критерии диаграммы под номерами: ") + noted.join(QStringLiteral("; ")) + QLatin1Char('.'));
     }
 
     w.heading(ui("Профили альтернатив"), 2);

@@ -148,10 +148,24 @@ struct Layout {
     bool xVertical = false;               // x category labels turned upright
     double xLabelHeight = 0.0;
     double yLabelWidth = 0.0;
-    // Rows above the plot for the markers' labels, which so never lie over
-    // the lines.
+    // Rows above the plot for the markers' labels and the top labels, which
+    // so never lie over the lines, and where each of them stands (markers
+    // first; empty: not shown).
     int markerRows = 0;
+    std::vector<QRectF> topBoxes;
+    // The side axis's category labels as drawn: whole, shortened or in
+    // their short forms, and the note below the plot that gives the short
+    // ones whole.
+    QStringList yLabels;
+    QStringList noted;
+    QStringList noteLines;
+    QRectF noteBox;
+    double bottom = 0.0;  // the lowest the axes' texts reach
 };
+
+bool isFreeOf(const std::vector<QRectF>& taken, const QRectF& box) {
+    return std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) { return r.intersects(box); });
+}
 
 double widestText(const QFontMetricsF& fm, const QStringList& texts, double cap) {
     double w = 0.0;
@@ -220,12 +234,31 @@ QStringList legendLines(const Chart& chart, const QString& text, double width) {
     return wrappedLines(text, width, QFontMetricsF(chartFont()), chart.wholeTexts ? 2 : 1);
 }
 
-Layout computeLayout(const Chart& chart, const QRectF& area) {
+// The side axis's labels in a label column at most `most` wide: where
+// texts are to be whole, a category wider than that shows its short form
+// and is listed (whole) in `noted`.
+QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm, QStringList* noted) {
+    QStringList labels;
+    const bool keyed = chart.wholeTexts && chart.y.keys.size() == chart.y.categories.size();
+    for (qsizetype k = 0; k < chart.y.categories.size(); ++k) {
+        const QString& text = chart.y.categories[k];
+        if (keyed && fm.horizontalAdvance(text) > most) {
+            labels << chart.y.keys[k];
+            if (noted) *noted << text;
+        } else {
+            labels << text;
+        }
+    }
+    return labels;
+}
+
+Layout computeLayoutWith(const Chart& chart, const QRectF& area, int topRows) {
     const QFontMetricsF fm(chartFont());
     const double line = fm.height();
     Layout l;
     l.area = area;
     QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const double fullWidth = inner.width();
     if (!chart.title.isEmpty()) {
         const double lines = static_cast<double>(titleLines(chart.title, inner.width()).size());
         const double height = lines * QFontMetricsF(titleFont()).height();
@@ -239,11 +272,26 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
         l.legendBox = QRectF(inner.right() - w, inner.top(), w, inner.height());
         inner.setRight(inner.right() - w - 2 * kGap);
     }
+    if (chart.y.isCategory()) {
+        // Categories in their short forms are given whole in a note across
+        // the bottom, one after another, wrapped between words; the note
+        // leaves the plot at least half of the height.
+        QStringList noted;
+        l.yLabels = sideLabels(chart, inner.width() / 4, fm, &noted);
+        l.noted = noted;
+        if (!noted.isEmpty() && chart.noteInside) {
+            l.noteLines = wrappedLines(noted.join(QStringLiteral("; ")), fullWidth, fm, 10000);
+            const auto fitting = static_cast<qsizetype>(std::max(std::floor(inner.height() / 2 / line), 1.0));
+            if (l.noteLines.size() > fitting) l.noteLines = l.noteLines.mid(0, fitting);
+            const double height = line * static_cast<double>(l.noteLines.size());
+            l.noteBox = QRectF(area.left() + kMargin, inner.bottom() - height, fullWidth, height);
+            inner.setBottom(inner.bottom() - height - 2 * kGap);
+        }
+    }
+    l.bottom = inner.bottom();
     const double xTitle = chart.x.title.isEmpty() ? 0.0 : line + kGap;
     const double yTitle = chart.y.title.isEmpty() ? 0.0 : line + kGap;
-    int labelled = 0;
-    for (const ChartMarker& m : chart.markers) labelled += m.label.isEmpty() || !std::isfinite(m.x) ? 0 : 1;
-    l.markerRows = std::min(labelled, 2);
+    l.markerRows = topRows;
     // The upper half of the top tick label, or the markers' labels.
     const double topRoom = l.markerRows > 0 ? l.markerRows * line + 2 : line / 2;
 
@@ -257,7 +305,7 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
         const double top = inner.top() + topRoom;
         const double height = std::max(bottom - top, 1.0);
         if (chart.y.isCategory()) {
-            l.yLabelWidth = widestText(fm, chart.y.categories, inner.width() / 4);
+            l.yLabelWidth = widestText(fm, l.yLabels, inner.width() / 4);
             l.yEvery = labelEvery(height / static_cast<double>(chart.y.categories.size()), line,
                                   chart.y.categories.size());
         } else {
@@ -288,6 +336,79 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
         }
         break;
     }
+    return l;
+}
+
+// The texts above the plot: the markers' labels, then the top labels.
+struct TopText {
+    double x;
+    const QString* text;
+};
+std::vector<TopText> topTexts(const Chart& chart) {
+    std::vector<TopText> texts;
+    for (const ChartMarker& m : chart.markers) texts.push_back({m.x, &m.label});
+    for (const ChartTopLabel& t : chart.topLabels) texts.push_back({t.x, &t.text});
+    return texts;
+}
+
+// Sets each text above the plot in the lowest row where it is clear of the
+// texts there (centred on its x, kept inside the area), at most `mostRows`
+// rows; returns the rows taken.
+int placeTopTexts(const Chart& chart, Layout& l, int mostRows) {
+    const QFontMetricsF fm(chartFont());
+    const double line = fm.height();
+    const ValueMapping xm = xMapping(chart, l.plot);
+    const std::vector<TopText> texts = topTexts(chart);
+    l.topBoxes.assign(texts.size(), QRectF());
+    std::vector<std::vector<QRectF>> rows;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (!std::isfinite(texts[k].x) || texts[k].text->isEmpty()) continue;
+        const double px = xm.toPixel(texts[k].x);
+        if (px < l.plot.left() - 0.5 || px > l.plot.right() + 0.5) continue;
+        const double w = fm.horizontalAdvance(*texts[k].text) + 2;
+        const double lowest = l.area.left() + kMargin, highest = std::max(l.area.right() - kMargin - w, lowest);
+        // Centred on its x, else moved sideways as far as it still stands
+        // over its x, the nearer the better; in the lowest row that has room.
+        std::vector<double> lefts = {px - w / 2};
+        for (double shift = 2.0; shift < w / 2; shift += 2.0) {
+            lefts.push_back(px - w / 2 - shift);
+            lefts.push_back(px - w / 2 + shift);
+        }
+        for (int r = 0; r < mostRows && l.topBoxes[k].isEmpty(); ++r) {
+            if (static_cast<std::size_t>(r) == rows.size()) rows.emplace_back();
+            for (const double left : lefts) {
+                const QRectF box(std::clamp(left, lowest, highest), l.plot.top() - 2 - (r + 1) * line, w, line);
+                // A few pixels apart, so that two numbers never read as one.
+                if (!isFreeOf(rows[static_cast<std::size_t>(r)], box.adjusted(-3, 0, 3, 0))) continue;
+                rows[static_cast<std::size_t>(r)].push_back(box);
+                l.topBoxes[k] = box;
+                break;
+            }
+        }
+    }
+    int used = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!rows[r].empty()) used = static_cast<int>(r) + 1;
+    return used;
+}
+
+// The layout with as many rows above the plot as its texts need: the rows
+// take height from the plot, which may change the ticks' width and so the
+// plot's width and where the texts fall; a few rounds settle it.
+Layout computeLayout(const Chart& chart, const QRectF& area) {
+    const double line = QFontMetricsF(chartFont()).height();
+    // At most a third of the area above the plot, and two rows always.
+    const int mostRows = std::max(2, static_cast<int>(std::clamp(area.height() / 3 / line, 0.0, 50.0)));
+    int rows = 0;
+    for (const TopText& t : topTexts(chart)) rows = std::max(rows, t.text->isEmpty() || !std::isfinite(t.x) ? 0 : 1);
+    Layout l = computeLayoutWith(chart, area, rows);
+    for (int round = 0; round < 4; ++round) {
+        const int needed = placeTopTexts(chart, l, mostRows);
+        if (needed <= rows) break;
+        rows = needed;
+        l = computeLayoutWith(chart, area, rows);
+    }
+    placeTopTexts(chart, l, rows);
     return l;
 }
 
@@ -366,7 +487,8 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
             const double py = ym.toPixel(static_cast<double>(k));
             painter.setPen(axisPen);
             painter.drawLine(QPointF(plot.left() - kTick, py), QPointF(plot.left(), py));
-            const QString text = fm.elidedText(cats[k], Qt::ElideRight, l.yLabelWidth + 1);
+            const QString& label = k < l.yLabels.size() ? l.yLabels[k] : cats[k];
+            const QString text = fm.elidedText(label, Qt::ElideRight, l.yLabelWidth + 1);
             painter.drawText(labels.translated(0, py - line / 2), Qt::AlignRight | Qt::AlignVCenter, text);
         }
     } else {
@@ -384,7 +506,7 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
     // Axis titles: x centred below, y upright at the left.
     painter.setPen(axisPen);
     if (!chart.x.title.isEmpty()) {
-        const QRectF box(plot.left(), l.area.bottom() - kMargin - line, plot.width(), line);
+        const QRectF box(plot.left(), l.bottom - line, plot.width(), line);
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter,
                          fm.elidedText(chart.x.title, Qt::ElideRight, box.width()));
     }
@@ -544,23 +666,22 @@ void drawMarkers(QPainter& painter, const Chart& chart, const Layout& l, const V
     }
 }
 
-// The markers' labels in the rows above the plot, beside their lines,
-// the second row where the first is taken.
-void drawMarkerLabels(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
-    if (l.markerRows == 0) return;
-    const QFontMetricsF fm(painter.font());
-    Occupied taken;
-    for (const ChartMarker& m : chart.markers) {
-        if (!std::isfinite(m.x) || m.label.isEmpty()) continue;
-        const double px = xm.toPixel(m.x);
-        if (px < l.plot.left() - 0.5 || px > l.plot.right() + 0.5) continue;
-        painter.setPen(chartColour(m.colour));
-        const double w = fm.horizontalAdvance(m.label) + 2;
-        const double x = std::clamp(px - w / 2, l.area.left() + kMargin, l.area.right() - kMargin - w);
-        QRectF box(x, l.plot.top() - l.markerRows * fm.height() - 2, w, fm.height());
-        for (int row = 1; row < l.markerRows && !isFree(taken, box); ++row) box.translate(0, fm.height());
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.label);
-        taken.push_back(box);
+// The markers' labels and the top labels in the rows above the plot where
+// the layout set them; a top label's x has a tick on the plot's edge.
+void drawTopTexts(QPainter& painter, const Chart& chart, const Layout& l, const ValueMapping& xm) {
+    const std::size_t markers = chart.markers.size();
+    for (std::size_t k = 0; k < l.topBoxes.size(); ++k) {
+        const QRectF& box = l.topBoxes[k];
+        if (box.isEmpty()) continue;
+        const bool marker = k < markers;
+        const int colour = marker ? chart.markers[k].colour : chart.topLabels[k - markers].colour;
+        const QString& text = marker ? chart.markers[k].label : chart.topLabels[k - markers].text;
+        painter.setPen(chartColour(colour));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        if (!marker) {
+            const double px = xm.toPixel(chart.topLabels[k - markers].x);
+            painter.drawLine(QPointF(px, l.plot.top() - 2), QPointF(px, l.plot.top() + 4));
+        }
     }
 }
 
@@ -633,6 +754,20 @@ qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
 
 QRectF plotRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).plot; }
 
+std::vector<QRectF> topLabelBoxes(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).topBoxes; }
+
+QStringList chartNoteEntries(const Chart& chart, double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return {};
+    return computeLayout(chart, QRectF(0, 0, width, 1e5)).noted;
+}
+
+double chartNoteHeight(const Chart& chart, double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return 0.0;
+    // The note's lines depend on the width alone: a height without limit.
+    const QRectF note = computeLayout(chart, QRectF(0, 0, width, 1e5)).noteBox;
+    return note.isEmpty() ? 0.0 : note.height() + 2 * kGap;
+}
+
 QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) {
     if (!area.isValid() || !area.contains(at)) return {};
     const Layout l = computeLayout(chart, area);
@@ -646,7 +781,7 @@ QString chartToolTip(const Chart& chart, const QRectF& area, const QPointF& at) 
     }
     // Below the plot: the x labels, then the x axis title.
     if (at.y() > l.plot.bottom() && at.x() >= l.plot.left() - 4 && at.x() <= l.plot.right() + 4) {
-        if (!chart.x.title.isEmpty() && at.y() >= l.area.bottom() - kMargin - line) return chart.x.title;
+        if (!chart.x.title.isEmpty() && at.y() >= l.bottom - line) return chart.x.title;
         if (chart.x.isCategory()) {
             const double v = xMapping(chart, l.plot).toValue(at.x());
             const auto k = static_cast<qsizetype>(std::lround(v));
@@ -711,7 +846,7 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
     drawMarkers(painter, chart, l, xm, occupied);
     drawPointLabels(painter, chart, l, xm, ym, occupied);
     painter.restore();
-    drawMarkerLabels(painter, chart, l, xm);
+    drawTopTexts(painter, chart, l, xm);
 
     painter.setPen(QPen(QColor(60, 60, 60), 1.0));
     painter.setBrush(Qt::NoBrush);
@@ -724,6 +859,15 @@ void paint(QPainter& painter, const QRectF& area, const Chart& chart) {
         painter.setFont(chartFont());
     }
     drawLegend(painter, chart, l);
+    if (!l.noteLines.isEmpty()) {
+        painter.setPen(QColor(40, 40, 40));
+        // Line by line at the layout's spacing: a paint device's own line
+        // spacing may be wider and would push the last lines out of the box.
+        const double line = l.noteBox.height() / static_cast<double>(l.noteLines.size());
+        for (qsizetype k = 0; k < l.noteLines.size(); ++k)
+            painter.drawText(QRectF(l.noteBox.left(), l.noteBox.top() + line * static_cast<double>(k), l.noteBox.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, l.noteLines[k]);
+    }
     painter.restore();
 }
 

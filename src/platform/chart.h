@@ -61,6 +61,11 @@ struct ChartAxis {
     double min = 0.0;  // the range shown; unused on a category axis
     double max = 1.0;
     QStringList categories;  // non-empty: a category axis
+    // Short forms of the categories of the side axis (one for each, e.g.
+    // their numbers "7."): in print (Chart::wholeTexts), a category too long
+    // for its place beside the plot shows its short form there, and a note
+    // below the plot gives it whole ("7. the whole name").
+    QStringList keys;
     bool isCategory() const { return !categories.isEmpty(); }
 };
 
@@ -95,6 +100,16 @@ struct ChartMarker {
     bool dashed = false;
 };
 
+// A text above the plot at an x value, with a short tick on the plot's top
+// edge (where the optimum changes, say). Texts that would overlap each
+// other or the markers' labels stand in further rows above: none lies over
+// the plot's lines or over another text.
+struct ChartTopLabel {
+    double x = 0.0;
+    QString text;
+    int colour = ChartBlack;
+};
+
 // A dot at a point with a text beside it.
 struct ChartPointLabel {
     QPointF at;
@@ -125,12 +140,18 @@ struct Chart {
     std::vector<ChartIntervalRow> rows;
     std::vector<ChartMarker> markers;
     std::vector<ChartPointLabel> pointLabels;
+    std::vector<ChartTopLabel> topLabels;
     std::vector<ChartBand> bands;
     std::vector<ChartLegendEntry> legend;  // drawn to the right of the plot
     // For print and files, where no tool tip shows a shortened text: legend
     // entries too long for their column go on a second line instead of
     // ending in "…".
     bool wholeTexts = false;
+    // Where texts are whole: whether the note of the categories given in
+    // their short forms (ChartAxis::keys) stands below the plot, or the
+    // caller sets it beside the chart itself (chartNoteEntries), as a
+    // document does where it may run on over a page.
+    bool noteInside = true;
 };
 
 // ---- geometry -----------------------------------------------------------
@@ -160,6 +181,21 @@ struct ValueMapping {
 // The plot rectangle inside `area`: what is left after the title, the tick
 // labels, the axis titles and the legend.
 QRectF plotRect(const Chart& chart, const QRectF& area);
+
+// Where the markers' labels and then the top labels (in their orders)
+// stand in a chart painted into `area`; an empty rectangle for one not
+// shown (outside the plot's range, or with no room left above the plot).
+std::vector<QRectF> topLabelBoxes(const Chart& chart, const QRectF& area);
+
+// The height of the note below the plot of a chart painted `width` pixels
+// wide: the categories of the side axis that print in their short forms
+// (ChartAxis::keys), given whole; 0 where there is none. A caller that
+// chooses the chart's height adds it, so that the plot keeps its room.
+double chartNoteHeight(const Chart& chart, double width);
+
+// The categories of the side axis that a chart painted `width` pixels wide
+// prints in their short forms (ChartAxis::keys), each whole, in order.
+QStringList chartNoteEntries(const Chart& chart, double width);
 
 // The mappings of the x values onto the plot's columns (left to right) and
 // of the y values onto its rows (bottom to top; a category axis from top to

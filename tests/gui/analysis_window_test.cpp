@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "../../bench/generated_project.h"
 #include "analysis/coefficient_table.h"
 #include "analysis/optimum.h"
 #include "analysis/robustness.h"
@@ -466,6 +467,97 @@ TEST(AnalysisCharts, LabelEveryRealChangeOfTheOptimum) {
     EXPECT_NEAR(labelled[0], 0.2, 1e-15);
     EXPECT_NEAR(labelled[1], 0.205, 1e-15);
 }
+
+// Every real change of the optimum has its value above the coefficient
+// chart, whatever their number and however close: labels that would
+// overlap stand in further rows, none over another, the marker's label or
+// the plot (and so over no line). Charts of the window's, the report's and
+// a small size.
+struct SwitchLabelCase {
+    const char* name;
+    std::vector<double> changes;  // where the optimum changes; empty: a project run
+    int generated = 0;            // its alternatives of the generated 40-criteria project; 0: the four
+};
+
+qv::DecisionAnalysis switchingAnalysis(const std::vector<double>& changes) {
+    qv::DecisionAnalysis d;
+    for (int a = 1; a <= 4; ++a) {
+        d.summary.push_back({a, cp("Вариант ") + std::to_string(a)});
+        d.outcomes[0].considered.push_back(a);
+        d.coefficient.lines.push_back({0.1 * a, 1.0 - 0.05 * a});
+    }
+    double from = 0.0;
+    for (std::size_t k = 0; k <= changes.size(); ++k) {
+        const double to = k < changes.size() ? std::nextafter(changes[k], 0.0) : 1.0;
+        d.coefficient.intervals.push_back({from, to, {static_cast<int>(k % 3)}, true});
+        if (k < changes.size()) from = changes[k];
+    }
+    d.coefficient.rows = qv::foldIntervals(d.coefficient.lines, d.coefficient.intervals);
+    for (qv::CoefficientInterval& i : d.coefficient.intervals)
+        for (int& p : i.optimal) ++p;
+    for (qv::CoefficientRow& r : d.coefficient.rows)
+        for (int& p : r.optimal) ++p;
+    d.settings.coefficient = 0.3;
+    return d;
+}
+
+class SwitchLabels : public ::testing::TestWithParam<SwitchLabelCase> {};
+
+TEST_P(SwitchLabels, AreAllShownAndNoneOverAnotherOrThePlot) {
+    const SwitchLabelCase& tc = GetParam();
+    qv::Project project;
+    qv::DecisionAnalysis d;
+    if (tc.changes.empty()) {
+        if (tc.generated > 0) bench::generate(project, tc.generated);
+        else buildProject(project);
+        qv::AnalysisSettings settings;
+        settings.coefficient = 0.3;
+        qv::SilentHost host;
+        d = qv::analyseDecision(project, settings, {}, host);
+    } else {
+        d = switchingAnalysis(tc.changes);
+    }
+    const std::vector<qv::CoefficientRow>& rows = d.coefficient.rows;
+    std::vector<double> switches;
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        if (!rows[k - 1].tie) switches.push_back(rows[k].lower);
+    if (!tc.changes.empty()) ASSERT_EQ(switches.size(), tc.changes.size());
+    ASSERT_FALSE(switches.empty());
+
+    const qv::Chart chart = qv::coefficientChart(d);
+    std::vector<double> labelled;
+    for (const qv::ChartTopLabel& t : chart.topLabels) labelled.push_back(t.x);
+    std::sort(labelled.begin(), labelled.end());
+    std::sort(switches.begin(), switches.end());
+    EXPECT_EQ(labelled, switches) << "every change has its label, nothing else has one";
+
+    for (const QRectF area : {QRectF(0, 0, 580, 360), QRectF(0, 0, 600, 360), QRectF(0, 0, 420, 260)}) {
+        const std::vector<QRectF> boxes = qv::topLabelBoxes(chart, area);
+        const QRectF plot = qv::plotRect(chart, area);
+        ASSERT_EQ(boxes.size(), chart.markers.size() + chart.topLabels.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_FALSE(boxes[i].isEmpty()) << "label " << i << " dropped at " << area.width();
+            EXPECT_TRUE(area.contains(boxes[i])) << i;
+            EXPECT_LE(boxes[i].bottom(), plot.top()) << "label " << i << " over the plot";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " over " << j << " at " << area.width();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnalysisCharts, SwitchLabels,
+    ::testing::Values(SwitchLabelCase{"TwoFarApart", {0.25, 0.7}},
+                      SwitchLabelCase{"TwoNextToEachOther", {0.2, 0.205}},
+                      SwitchLabelCase{"SixWithinAHundredth", {0.3, 0.302, 0.304, 0.306, 0.308, 0.31}},
+                      SwitchLabelCase{"NearBothEnds", {0.001, 0.002, 0.5, 0.998, 0.999}},
+                      SwitchLabelCase{"ThirtySpreadOut", [] {
+                                          std::vector<double> v;
+                                          for (int k = 1; k <= 30; ++k) v.push_back(k / 31.0);
+                                          return v;
+                                      }()},
+                      SwitchLabelCase{"FourAlternativesRun", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- remarks on the data --------------------------------------------------------------
 

@@ -942,6 +942,129 @@ TEST(DecisionReportCharts, ALongLegendEntryIsWholeInPrint) {
 }
 
 
+// The importance chart's criterion names: in print (where there is no
+// tool tip) every name is whole, beside its bar or, where too long for the
+// room, in the note below the chart under its number; on screen a name is
+// whole or ends in "…" and its tool tip gives it whole. Few and many
+// criteria, short and long names.
+struct TornadoNamesCase {
+    const char* name;
+    int criteria;
+    int longEvery;  // every n-th criterion has a long name
+};
+
+class TornadoNames : public ::testing::TestWithParam<TornadoNamesCase> {};
+
+TEST_P(TornadoNames, AreWholeInPrintAndWholeOrInTheToolTipOnScreen) {
+    const TornadoNamesCase& tc = GetParam();
+    qv::DecisionAnalysis d;
+    qv::ImportanceStability st;
+    for (int k = 0; k < tc.criteria; ++k) {
+        std::string name = cp("Критерий ") + qv::intToStr(k + 1);
+        if (k % tc.longEvery == 0)
+            name += cp(" с очень длинным названием, № ") + qv::intToStr(k + 1);  // 45 characters at most
+        d.criterionNames.push_back(name);
+        qv::CriterionStability c;
+        c.importance = 50;
+        c.sameRuns = {{40 - k % 7, 60 + k % 5}};
+        c.smallestChange = 10 - k % 7;
+        st.criteria.push_back(c);
+    }
+    st.critical = 6;
+    d.importance = st;
+
+    std::vector<QString> names;
+    for (int k = 0; k < tc.criteria; ++k)
+        names.push_back(QStringLiteral("%1. ").arg(k + 1) + qv::toQString(d.criterionNames[static_cast<std::size_t>(k)]));
+
+    // In print (a saved chart), at the report's width, as tall as the rows
+    // and the note need.
+    qv::Chart printed = qv::stabilityChart(d);
+    printed.wholeTexts = true;
+    const double rows = std::clamp(90.0 + 18.0 * tc.criteria, 360.0, 860.0);
+    const QSizeF size(600.0, rows + qv::chartNoteHeight(printed, 600.0));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tornado.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(qv::kReportResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(size / qv::kReportResolution * 25.4, QPageSize::Millimeter),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        qv::paint(painter, QRectF(QPointF(0, 0), size), printed);
+    }
+    const QString text = pdfText(pdf).simplified();
+    for (const QString& name : names) EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a name is cut in print";
+    // Every row keeps the room of a label.
+    const QRectF plot = qv::plotRect(printed, QRectF(QPointF(0, 0), size));
+    EXPECT_GE(plot.height() / tc.criteria, QFontMetricsF(qv::chartFont()).height())
+        << "the rows are too narrow for their labels";
+
+    // On screen: the tool tip over every label gives the whole name.
+    const qv::Chart shown = qv::stabilityChart(d);
+    const QRectF screen(0, 0, 580, std::max(300.0, 80.0 + 22.0 * tc.criteria));
+    const QRectF screenPlot = qv::plotRect(shown, screen);
+    const qv::ValueMapping ym = qv::yMapping(shown, screenPlot);
+    const std::vector<std::size_t> order = qv::stabilityOrder(d);
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        const QPointF at(screenPlot.left() - 20, ym.toPixel(static_cast<double>(row)));
+        EXPECT_EQ(qv::chartToolTip(shown, screen, at).toStdString(), names[order[row]].toStdString()) << row;
+    }
+    EXPECT_EQ(qv::chartNoteHeight(shown, 580.0), 0.0) << "the window has tool tips, no note";
+}
+
+INSTANTIATE_TEST_SUITE_P(DecisionReportCharts, TornadoNames,
+                         ::testing::Values(TornadoNamesCase{"SixShortAndLong", 6, 2},
+                                           TornadoNamesCase{"FortyAllLong", 40, 1},
+                                           TornadoNamesCase{"FortyEveryThirdLong", 40, 3},
+                                           TornadoNamesCase{"FiveShort", 5, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// In the report, the importance chart's names too long to stand beside
+// their bars are given whole in the paragraph below it, in the PDF and in
+// the OpenDocument form alike.
+TEST(DecisionReportCharts, LongCriterionNamesAreWholeBelowTheImportanceChart) {
+    qv::Project project;
+    constexpr int kCriteria = 12;
+    std::vector<QString> names;
+    for (int c = 1; c <= kCriteria; ++c) {
+        const std::string name = cp("Показатель ") + qv::intToStr(c) +
+                                 (c % 2 ? cp(" с названием шире места полосы") : std::string());
+        names.push_back(QStringLiteral("%1. ").arg(c) + qv::toQString(name));
+        project.criteria.addRoot(qv::withFunction(qv::withImportance(name, qv::intToStr(20 + 5 * c)), "x"));
+    }
+    for (int a = 1; a <= 6; ++a) {
+        qv::Node* node = project.alternatives.addRoot(cp("Вариант ") + qv::intToStr(a));
+        for (int c = 0; c < kCriteria; ++c)
+            project.alternatives.addChild(
+                node, qv::withValue(qv::newValueNode(project.criteria.root(static_cast<std::size_t>(c))->text()),
+                                    qv::intToStr((a * 37 + c * 53) % 100)));
+    }
+    qv::AnalysisSettings settings;
+    settings.coefficient = 0.3;
+    settings.useImportance = true;
+    const qv::DecisionReportContent content = analysedContent(project, settings);
+    ASSERT_TRUE(content.analysis->importance);
+    for (std::size_t k = 0; k < names.size(); ++k)  // names are of 45 characters at most
+        ASSERT_EQ(QStringLiteral("%1. ").arg(k + 1) + qv::toQString(content.analysis->criterionNames[k]), names[k]);
+    const QString marker = QStringLiteral("Критерии диаграммы под номерами:");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
+    ASSERT_TRUE(qv::writeDecisionPdf(*qv::buildDecisionReport(content, qv::ChartForm::Drawing), pdf));
+    const QString printed = pdfText(pdf).simplified();
+    const QString edited = qv::buildDecisionReport(content, qv::ChartForm::Picture)->toPlainText().simplified();
+    for (const QString& text : {printed, edited}) {
+        const qsizetype at = text.indexOf(marker);
+        ASSERT_GE(at, 0) << text.toStdString();
+        for (std::size_t k = 0; k < names.size(); k += 2)
+            EXPECT_TRUE(text.mid(at).contains(names[k])) << names[k].toStdString() << " in " << text.mid(at, 900).toStdString();
+        // The short names stand beside their bars, not in the note.
+        EXPECT_FALSE(text.mid(at, 2000).contains(names[1] + QLatin1Char(';'))) << text.mid(at, 900).toStdString();
+    }
+}
+
 // The OpenDocument file's tables are as wide as the page's text and their
 // columns have the widths of the printed form, in lengths an office suite
 // reads (not shares it ignores).
