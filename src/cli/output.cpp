@@ -142,15 +142,15 @@ bool OutputFile::open(const std::string& path) {
     const std::string base = ".~" + real.filename().string().substr(0, 200) + ".";
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
         temp_ = (dir / (base + std::to_string(random()) + ".tmp")).string();
-        // Named for the interrupt handler before it exists, marked as made
-        // right after.
+        // Named and marked for the interrupt handler before it exists: an
+        // interrupt between the open and a mark made after it would leave the
+        // file behind (it did, under load). Removing a name not yet made does
+        // nothing; a random name someone else holds is not left marked long.
         slot_ = takeSlot(temp_);
+        markMade(slot_);
         // Readable too: a part written ahead may be copied into another file.
         fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            markMade(slot_);
-            break;
-        }
+        if (fd_ >= 0) break;
         const int error = errno;
         freeSlot(slot_);
         slot_ = -1;
@@ -259,12 +259,13 @@ bool OutputFolder::make(const std::string& path) {
             continue;
         }
         made_.push_back(p.string());
+        // Marked before it is made, as the files are: the handler removes
+        // only empty folders, and a folder not made yet is simply not there.
         slots_.push_back(takeSlot(made_.back(), true));
+        markMade(slots_.back());
         if (p == p.parent_path()) break;
     }
     fs::create_directories(path, ec);
-    for (std::size_t i = 0; i < made_.size(); ++i)
-        if (fs::is_directory(made_[i], ec)) markMade(slots_[i]);
     if (!fs::is_directory(path, ec)) {
         reason_ = reasonOf(ec ? ec.value() : ENOTDIR);
         return false;
