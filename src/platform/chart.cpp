@@ -245,7 +245,9 @@ QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm,
         const QString& text = chart.y.categories[k];
         if (keyed && fm.horizontalAdvance(text) > most) {
             labels << chart.y.keys[k];
-            if (noted) *noted << text;
+            // The short form stays on one line with the name it stands for.
+            const QString& key = chart.y.keys[k];
+            if (noted) *noted << (text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text);
         } else {
             labels << text;
         }
