@@ -61,6 +61,15 @@ std::vector<int> firstDominators(const PreferenceTable& preferences, const std::
             return preferences.at(rows[static_cast<std::size_t>(a)], c) > preferences.at(rows[static_cast<std::size_t>(b)], c);
         });
     }
+    // A dominator's sum is at least this row's: rounding is monotonic, so
+    // sums taken in the same order keep "at least as high on every
+    // criterion". Comparing them first spares most of the full comparisons;
+    // a sum that is not a number (infinities of both signs) decides nothing.
+    std::vector<double> sums(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double* row = preferences.row(rows[k]);
+        for (int c = 0; c < columns; ++c) sums[k] += row[c];
+    }
     std::vector<int> dominators(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
         const double* mine = preferences.row(rows[i]);
@@ -81,7 +90,7 @@ std::vector<int> firstDominators(const PreferenceTable& preferences, const std::
         std::size_t first = n;
         for (std::size_t at = 0; at < shortestLength; ++at) {
             const auto j = static_cast<std::size_t>((*shortest)[at]);
-            if (j != i && j < first && dominates(preferences.row(rows[j]), mine, columns)) first = j;
+            if (j != i && j < first && !(sums[j] < sums[i]) && dominates(preferences.row(rows[j]), mine, columns)) first = j;
         }
         if (first < n) dominators[i] = rows[first];
     }

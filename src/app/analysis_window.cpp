@@ -203,6 +203,7 @@ void MarkedChartView::setMarker(std::optional<ChartMarker> marker) {
 
 Chart MarkedChartView::markedChart() const {
     Chart c = chart();
+    c.spareTopRow = false;  // the marker's label takes its place among the others
     if (marker_) c.markers.push_back(*marker_);
     return c;
 }
@@ -217,9 +218,17 @@ void MarkedChartView::paintEvent(QPaintEvent* event) {
     if (x < plot.left() - 0.5 || x > plot.right() + 0.5) return;
     painter.setPen(QPen(chartColour(marker_->colour), 2.0));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-    // One line below the chart's own marker labels, so that both stay readable.
     const QFontMetricsF fm(painter.font());
     const double w = fm.horizontalAdvance(marker_->label) + 2;
+    // In the row the chart keeps empty above the others, centred on the
+    // line: over no line and no other label.
+    const QRectF row = spareRowRect(chart(), QRectF(rect()));
+    if (!row.isEmpty()) {
+        const double left = std::clamp(x - w / 2, row.left(), std::max(row.right() - w, row.left()));
+        painter.drawText(QRectF(left, row.top(), w, row.height()), Qt::AlignLeft | Qt::AlignTop, marker_->label);
+        return;
+    }
+    // One line below the chart's own marker labels, so that both stay readable.
     const double left = x + 3 + w <= plot.right() ? x + 3 : x - 3 - w;
     painter.drawText(QRectF(left, plot.top() + 1 + fm.height(), w, fm.height()), Qt::AlignLeft | Qt::AlignTop,
                      marker_->label);
@@ -528,7 +537,9 @@ std::vector<int> TAnalysisWindow::selectedIntervalOrdinals() const {
 
 void TAnalysisWindow::updateCoefficientChart() {
     if (!coefficientChart_) return;
-    coefficientChart_->setChart(coefficientChart(analysis_, triedCoefficient_, selectedIntervalOrdinals()));
+    Chart chart = coefficientChart(analysis_, triedCoefficient_, selectedIntervalOrdinals());
+    chart.spareTopRow = true;  // for the tried coefficient's label
+    coefficientChart_->setChart(std::move(chart));
     const auto& now = analysis_.settings.coefficient;
     if (triedCoefficient_ && (!now || *now != *triedCoefficient_))
         coefficientChart_->setMarker(ChartMarker{*triedCoefficient_, ui("проба: ") + toQString(readable(*triedCoefficient_, {}, 6)),

@@ -153,6 +153,7 @@ struct Layout {
     // first; empty: not shown).
     int markerRows = 0;
     std::vector<QRectF> topBoxes;
+    QRectF spareRow;
     // The side axis's category labels as drawn: whole, shortened or in
     // their short forms, and the note below the plot that gives the short
     // ones whole.
@@ -244,7 +245,9 @@ QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm,
         const QString& text = chart.y.categories[k];
         if (keyed && fm.horizontalAdvance(text) > most) {
             labels << chart.y.keys[k];
-            if (noted) *noted << text;
+            // The short form stays on one line with the name it stands for.
+            const QString& key = chart.y.keys[k];
+            if (noted) *noted << (text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text);
         } else {
             labels << text;
         }
@@ -399,16 +402,20 @@ Layout computeLayout(const Chart& chart, const QRectF& area) {
     const double line = QFontMetricsF(chartFont()).height();
     // At most a third of the area above the plot, and two rows always.
     const int mostRows = std::max(2, static_cast<int>(std::clamp(area.height() / 3 / line, 0.0, 50.0)));
+    const int spare = chart.spareTopRow ? 1 : 0;
     int rows = 0;
     for (const TopText& t : topTexts(chart)) rows = std::max(rows, t.text->isEmpty() || !std::isfinite(t.x) ? 0 : 1);
-    Layout l = computeLayoutWith(chart, area, rows);
+    Layout l = computeLayoutWith(chart, area, rows + spare);
     for (int round = 0; round < 4; ++round) {
         const int needed = placeTopTexts(chart, l, mostRows);
         if (needed <= rows) break;
         rows = needed;
-        l = computeLayoutWith(chart, area, rows);
+        l = computeLayoutWith(chart, area, rows + spare);
     }
     placeTopTexts(chart, l, rows);
+    // The spare row is the highest.
+    if (spare > 0)
+        l.spareRow = QRectF(area.left() + kMargin, l.plot.top() - 2 - (rows + 1) * line, area.width() - 2 * kMargin, line);
     return l;
 }
 
@@ -755,6 +762,8 @@ qsizetype legendEntryAt(const Chart& chart, const Layout& l, double y) {
 QRectF plotRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).plot; }
 
 std::vector<QRectF> topLabelBoxes(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).topBoxes; }
+
+QRectF spareRowRect(const Chart& chart, const QRectF& area) { return computeLayout(chart, area).spareRow; }
 
 QStringList chartNoteEntries(const Chart& chart, double width) {
     if (!(width > 0.0) || !std::isfinite(width)) return {};

@@ -152,6 +152,10 @@ struct Chart {
     // caller sets it beside the chart itself (chartNoteEntries), as a
     // document does where it may run on over a page.
     bool noteInside = true;
+    // One more row above the plot kept empty, for the label of a marker
+    // painted over the chart later (spareRowRect), which so lies over no
+    // line and no other text.
+    bool spareTopRow = false;
 };
 
 // ---- geometry -----------------------------------------------------------
@@ -186,6 +190,10 @@ QRectF plotRect(const Chart& chart, const QRectF& area);
 // stand in a chart painted into `area`; an empty rectangle for one not
 // shown (outside the plot's range, or with no room left above the plot).
 std::vector<QRectF> topLabelBoxes(const Chart& chart, const QRectF& area);
+
+// The row above the plot that Chart::spareTopRow keeps empty, across the
+// area; an empty rectangle where the chart keeps none.
+QRectF spareRowRect(const Chart& chart, const QRectF& area);
 
 // The height of the note below the plot of a chart painted `width` pixels
 // wide: the categories of the side axis that print in their short forms

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "analysis/hurwicz.h"
@@ -294,6 +295,8 @@ TEST(Importance, NotAnalysedWhenItIsNotUsedOrTheCoefficientIsInvalid) {
 
 // ---- dominance --------------------------------------------------------------
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct DominanceCase {
     std::string name;
     std::vector<std::vector<double>> profiles;
@@ -323,7 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DominanceCase{"OneCriterion", {{0.3}, {0.7}, {0.7}}, {2, 0, 0}},
                       DominanceCase{"FirstInListNotStrongest", {{0.9, 0.9}, {0.1, 0.1}, {0.5, 0.5}}, {0, 1, 1}},
                       DominanceCase{"TradeOff", {{1.0, 0.0}, {0.0, 1.0}, {0.5, 0.5}}, {0, 0, 0}},
-                      DominanceCase{"EqualToADominatedOne", {{0.2, 0.2}, {0.2, 0.2}, {0.3, 0.2}}, {3, 3, 0}}),
+                      DominanceCase{"EqualToADominatedOne", {{0.2, 0.2}, {0.2, 0.2}, {0.3, 0.2}}, {3, 3, 0}},
+                      // Sums that are infinite or not a number still let the
+                      // comparison of every criterion decide.
+                      DominanceCase{"Infinities",
+                                    {{kInf, -kInf}, {0.0, -kInf}, {kInf, 1.0}}, {3, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
 // Random tables with many ties, a subset of the rows listed out of row

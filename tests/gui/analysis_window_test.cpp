@@ -559,6 +559,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchLabelCase{"FourAlternativesRun", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tried coefficient's label, painted over the kept chart as the slider
+// moves, stands in the row the chart keeps for it above the plot: over no
+// line (here a bold one along the top of the range) and no other label.
+TEST(AnalysisCharts, TheTriedCoefficientsLabelStandsAboveThePlot) {
+    qv::DecisionAnalysis d = switchingAnalysis({0.2, 0.205, 0.6});
+    qv::Chart chart = qv::coefficientChart(d);
+    chart.lines.push_back({{{0.0, chart.y.max}, {1.0, chart.y.max}}, qv::ChartBlue, qv::Emphasis::Bold});
+    chart.spareTopRow = true;
+    qv::MarkedChartView view(QStringLiteral("CoefficientChart"));
+    view.resize(580, 360);
+    view.setChart(chart);
+    const qv::ChartMarker probe{0.21, QStringLiteral("проба: 0,21"), qv::ChartPurple, false};
+    view.setMarker(probe);
+    const QImage image = view.grab().toImage();
+    const QRectF area(QPointF(0, 0), QSizeF(view.size()));
+    const QRectF plot = qv::plotRect(chart, area);
+    const double line = qv::xMapping(chart, plot).toPixel(probe.x);
+    const QColor purple = qv::chartColour(qv::ChartPurple);
+    auto isPurple = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - purple.red()) + std::abs(c.green() - purple.green()) + std::abs(c.blue() - purple.blue()) < 60;
+    };
+    int inside = 0, above = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isPurple(x, y) || std::fabs(x - line) <= 2.0) continue;
+            if (plot.contains(x, y)) ++inside;
+            else if (y < plot.top()) ++above;
+        }
+    EXPECT_EQ(inside, 0) << "the label lies over the plot";
+    EXPECT_GT(above, 5) << "the label is above the plot";
+    const QRectF row = qv::spareRowRect(chart, area);
+    ASSERT_FALSE(row.isEmpty());
+    for (const QRectF& box : qv::topLabelBoxes(chart, area)) EXPECT_FALSE(box.intersects(row));
+    EXPECT_TRUE(view.markedChart().markers.size() == chart.markers.size() + 1 && !view.markedChart().spareTopRow);
+}
+
 // ---- remarks on the data --------------------------------------------------------------
 
 struct RemarkCase {
