@@ -222,8 +222,10 @@ bool RecoveryKeeper::restoredFrom(const QString& path) const {
 void RecoveryKeeper::keepAndEnd() {
     if (ended()) return;
     timer_.stop();
+    // A list whose last copy was written and that has not changed since
+    // needs none: formatting a large list again would only delay the end.
     for (ListState& list : lists_)
-        if (list.marked) handOver(list);
+        if (list.marked && (list.dirty || !lastWriteOk_[static_cast<std::size_t>(list.kind)])) handOver(list);
     schedule_.copied(steadyMs());
     writer_->waitIdle();
     kept_ = true;

@@ -7,18 +7,14 @@
 #include "model/tree.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "method_helpers.h"
 #include "param_name.h"
 
 using namespace qv;
 using namespace qv::literals;
+using qv::testing_methods::SeparatorScope;
 
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char c) { setDecimalSeparator(c); }
-    ~SeparatorScope() { setDecimalSeparator(','); }
-};
 
 // A criteria list: "Цена" takes numbers, "Цвет" has nominal values.
 struct Criteria {

@@ -20,22 +20,18 @@
 #include "files/sheet_read.h"
 #include "files/sheet_write.h"
 #include "files/text_encoding.h"
+#include "method_helpers.h"
 #include "param_name.h"
 #include "sheet_helpers.h"
 
 using namespace qv;
 using namespace qv::literals;
+using qv::testing_methods::SeparatorScope;
 using qvtest::readBytes;
 using qvtest::sheetData;
 using qvtest::writeBytes;
 
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char c) { setDecimalSeparator(c); }
-    ~SeparatorScope() { setDecimalSeparator(','); }
-};
 
 class TempDir {
 public:

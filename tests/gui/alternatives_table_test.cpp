@@ -690,18 +690,11 @@ class AlternativesTableRecovery : public AlternativesTableTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
-        hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         AlternativesTableTest::SetUp();
     }
     void TearDown() override {
         keeper.reset();
         AlternativesTableTest::TearDown();
-        if (hadData)
-            qputenv("XDG_DATA_HOME", oldData);
-        else
-            qunsetenv("XDG_DATA_HOME");
     }
     // The bytes of the alternatives list's copy, empty when there is none.
     std::string alternativesCopy() const {
@@ -713,10 +706,8 @@ protected:
         }
         return {};
     }
+    DataFolderScope data;
     std::unique_ptr<qv::RecoveryKeeper> keeper;
-    QTemporaryDir data;
-    bool hadData = false;
-    QByteArray oldData;
 };
 
 TEST_F(AlternativesTableRecovery, TypedCellsAndPastesReachTheRecoveryCopy) {

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +37,29 @@
 #include "runtime/text.h"
 
 namespace qvtest {
+
+// The user's data folder (XDG_DATA_HOME) in a temporary folder of its own
+// while this lives, so that the recovery copies a test makes stay there.
+class DataFolderScope {
+public:
+    DataFolderScope() : had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")), old_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
+    }
+    ~DataFolderScope() {
+        if (had_) qputenv("XDG_DATA_HOME", old_);
+        else qunsetenv("XDG_DATA_HOME");
+    }
+    DataFolderScope(const DataFolderScope&) = delete;
+    DataFolderScope& operator=(const DataFolderScope&) = delete;
+
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool had_;
+    QByteArray old_;
+};
 
 // What one modal window showed when it appeared.
 struct SeenModal {

@@ -36,17 +36,12 @@ class Recovery : public EditorsTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
-        hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         ASSERT_TRUE(folder().startsWith(data.path())) << folder().toStdString();
         EditorsTest::SetUp();
     }
     void TearDown() override {
         keeper.reset();
         EditorsTest::TearDown();
-        if (hadData) qputenv("XDG_DATA_HOME", oldData);
-        else qunsetenv("XDG_DATA_HOME");
     }
 
     static QString folder() { return qv::RecoveryKeeper::defaultFolder(); }
@@ -99,10 +94,8 @@ protected:
         EXPECT_TRUE(script.complete());
     }
 
+    DataFolderScope data;
     std::unique_ptr<qv::RecoveryKeeper> keeper;
-    QTemporaryDir data;
-    bool hadData = false;
-    QByteArray oldData;
 };
 
 TEST_F(Recovery, AChangeLeavesACopyEqualToWhatSavingWritesAndSavingTakesItAway) {

@@ -310,11 +310,8 @@ TEST_F(SpreadsheetFilesWindow, TheSecondSheetAndAnotherHeaderRowCanBeChosen) {
 }
 
 TEST_F(SpreadsheetFilesWindow, AnImportReachesTheRecoveryCopy) {
-    QTemporaryDir data;
+    const DataFolderScope data;
     ASSERT_TRUE(data.isValid());
-    const QByteArray old = qgetenv("XDG_DATA_HOME");
-    const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     {
         std::unique_ptr<qv::RecoveryKeeper> keeper;
         act([&] { keeper = qv::startRecovery(*form); });
@@ -331,8 +328,6 @@ TEST_F(SpreadsheetFilesWindow, AnImportReachesTheRecoveryCopy) {
         }
         EXPECT_TRUE(found);
     }
-    if (had) qputenv("XDG_DATA_HOME", old);
-    else qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SpreadsheetFilesWindow, ABadFileIsToldByNameAndChangesNothing) {
