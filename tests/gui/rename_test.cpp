@@ -189,7 +189,9 @@ TEST_F(Renaming, AnotherAlternativesNameIsAskedFirst) {
             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
             typeText(e, QString::fromUtf8("Дача"));
             QTest::keyClick(e, Qt::Key_Return);
-            QTest::qWait(20);  // the rename runs once the editor has closed
+            // The rename runs once the editor has closed: wait for its question
+            // (a fixed short wait missed it on a loaded machine).
+            QTest::qWaitFor([&] { return !script.seen().empty(); }, 5000);
         });
         ASSERT_TRUE(script.complete()) << yes;
         ASSERT_EQ(script.seen().size(), 1u);
