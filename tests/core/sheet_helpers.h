@@ -2,6 +2,7 @@
 // criteria list, and a generated project whose export and import are compared.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +54,37 @@ inline void makeRoundTripProject(qv::Project& p) {
         add(3, padRight(leftChars(g->child(static_cast<std::size_t>(k % 2))->text(), layout::kNameWidth), layout::kNameWidth),
             true);
     }
+}
+
+// A zip package of one entry that declares `unpacked` bytes for its `data`
+// (a zip bomb when that is huge; `flags` 1: encrypted).
+inline std::string zipDeclaring(const std::string& name, std::uint32_t unpacked, const std::string& data, std::uint16_t flags = 0) {
+    auto le16 = [](std::uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
+    auto le32 = [&](std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    const auto packed = static_cast<std::uint32_t>(data.size());
+    const auto nameLen = static_cast<std::uint32_t>(name.size());
+    std::string local = "PK\x03\x04" + le16(20) + le16(flags) + le16(8) + le32(0) + le32(0) + le32(packed) +
+                        le32(unpacked) + le16(nameLen) + le16(0) + name + data;
+    std::string central = "PK\x01\x02" + le16(20) + le16(20) + le16(flags) + le16(8) + le32(0) + le32(0) + le32(packed) +
+                          le32(unpacked) + le16(nameLen) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) +
+                          name;
+    const std::string end = "PK\x05\x06" + le16(0) + le16(0) + le16(1) + le16(1) +
+                            le32(static_cast<std::uint32_t>(central.size())) +
+                            le32(static_cast<std::uint32_t>(local.size())) + le16(0);
+    return local + central + end;
+}
+
+// A CSV text of `rows` x `columns` cells of "1", the first `cellChars` long.
+inline std::string bigCsv(std::size_t rows, std::size_t columns, std::size_t cellChars) {
+    std::string out;
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (c > 0) out += ';';
+            out += r == 0 && c == 0 ? std::string(cellChars, 'x') : "1";
+        }
+        out += "\r\n";
+    }
+    return out;
 }
 
 }  // namespace qvtest

@@ -27,6 +27,8 @@
 using namespace qv;
 using namespace qv::literals;
 using qv::testing_methods::SeparatorScope;
+using qvtest::bigCsv;
+using qvtest::zipDeclaring;
 using qvtest::readBytes;
 using qvtest::sheetData;
 using qvtest::writeBytes;
@@ -453,23 +455,6 @@ TEST(SpreadsheetFilesExport, CsvHasTheHeaderTheFormulaGuardAndTheUsersSeparator)
 
 namespace {
 
-// A ZIP package whose only part declares the size it would unpack to.
-std::string zipDeclaring(const std::string& name, std::uint32_t unpacked, const std::string& data, std::uint16_t flags = 0) {
-    auto le16 = [](std::uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
-    auto le32 = [&](std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
-    const auto packed = static_cast<std::uint32_t>(data.size());
-    const auto nameLen = static_cast<std::uint32_t>(name.size());
-    std::string local = "PK\x03\x04" + le16(20) + le16(flags) + le16(8) + le32(0) + le32(0) + le32(packed) +
-                        le32(unpacked) + le16(nameLen) + le16(0) + name + data;
-    std::string central = "PK\x01\x02" + le16(20) + le16(20) + le16(flags) + le16(8) + le32(0) + le32(0) + le32(packed) +
-                          le32(unpacked) + le16(nameLen) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) +
-                          name;
-    const std::string end = "PK\x05\x06" + le16(0) + le16(0) + le16(1) + le16(1) +
-                            le32(static_cast<std::uint32_t>(central.size())) +
-                            le32(static_cast<std::uint32_t>(local.size())) + le16(0);
-    return local + central + end;
-}
-
 // An XLSX workbook with one number in cell (row, col) and, when asked, one long text.
 std::string xlsxWith(const std::filesystem::path& path, lxw_row_t row, lxw_col_t col, std::size_t textChars = 0) {
     lxw_workbook* book = workbook_new(path.string().c_str());
@@ -478,18 +463,6 @@ std::string xlsxWith(const std::filesystem::path& path, lxw_row_t row, lxw_col_t
     if (textChars > 0) worksheet_write_string(sheet, 0, 1, std::string(textChars, 'x').c_str(), nullptr);
     workbook_close(book);
     return readBytes(path);
-}
-
-std::string bigCsv(std::size_t rows, std::size_t columns, std::size_t cellChars) {
-    std::string out;
-    for (std::size_t r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < columns; ++c) {
-            if (c > 0) out += ';';
-            out += r == 0 && c == 0 ? std::string(cellChars, 'x') : "1";
-        }
-        out += "\r\n";
-    }
-    return out;
 }
 
 struct HostileCase {

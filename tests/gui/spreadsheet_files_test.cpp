@@ -330,6 +330,48 @@ TEST_F(SpreadsheetFilesWindow, AnImportReachesTheRecoveryCopy) {
     }
 }
 
+// Hostile files through the real window: each told in one box naming it,
+// within moments, and the list left as it was.
+struct HostileWindowCase {
+    const char* name;
+    const char* file;
+    std::string (*bytes)();
+    const char* says;
+};
+
+class SpreadsheetFilesHostileWindow : public SpreadsheetFilesTest,
+                                      public ::testing::WithParamInterface<HostileWindowCase> {};
+
+TEST_P(SpreadsheetFilesHostileWindow, IsToldInOneBoxAndChangesNothing) {
+    openLaptopsCriteria();
+    const QString file = path(QString::fromUtf8(GetParam().file));
+    writeBytes(file, GetParam().bytes());
+    const auto seen = importThroughMenu(file, {pressOk()});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].objectName.toStdString(), "MessageBox");
+    EXPECT_EQ(seen[1].textUtf8().rfind("Файл «" + std::string(GetParam().file) + "»", 0), 0u) << seen[1].textUtf8();
+    EXPECT_NE(seen[1].textUtf8().find(GetParam().says), std::string::npos) << seen[1].textUtf8();
+    EXPECT_TRUE(alternatives().empty());
+    EXPECT_TRUE(mark().empty());
+    EXPECT_FALSE(form->history.canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpreadsheetFiles, SpreadsheetFilesHostileWindow,
+    ::testing::Values(
+        HostileWindowCase{"Empty", "пустой.csv", [] { return std::string(); }, "пуст"},
+        HostileWindowCase{"CutOff", "обрезанный.ods",
+                          [] {
+                              const std::string ods = fileBytes(sheetData("laptops.ods"));
+                              return ods.substr(0, ods.size() / 2);
+                          },
+                          "повреждён или обрезан"},
+        HostileWindowCase{"AMillionRows", "огромный.csv", [] { return bigCsv(1000000, 1, 1); }, "больше 100 000 строк"},
+        HostileWindowCase{"ZipBomb", "бомба.xlsx",
+                          [] { return zipDeclaring("xl/workbook.xml", 0xF0000000u, std::string(1000, 'x')); },
+                          "больше 512 МБ"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpreadsheetFilesWindow, ABadFileIsToldByNameAndChangesNothing) {
     openLaptopsCriteria();
     const std::string xlsx = fileBytes(sheetData("laptops.xlsx"));
