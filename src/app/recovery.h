@@ -79,8 +79,6 @@ public:
 
     // How long after the first change of a pause a copy is written.
     static constexpr int kDelayMs = static_cast<int>(recovery::CopySchedule::kDelayMs);
-    // A change that goes on and on is copied at least this often.
-    static constexpr int kLongestDelayMs = static_cast<int>(recovery::CopySchedule::kLongestDelayMs);
 
     // The text of the status line when no copy can be written.
     static std::string failureText();
