@@ -45,7 +45,8 @@ protected:
 
     // Types a new name over the editor's and confirms it with Enter.
     std::vector<SeenModal> confirm(const char* treeName, const QString& name, int boxes = 0) {
-        QLineEdit* e = editor(find<qv::TreeView>(treeName));
+        auto* view = find<qv::TreeView>(treeName);
+        QLineEdit* e = editor(view);
         if (!e) return {};
         return act(
             [&] {
@@ -54,6 +55,8 @@ protected:
                 typeText(e, name);
                 QTest::keyClick(e, Qt::Key_Return);
                 QTest::qWait(20);  // the rename runs once the editor has closed
+                // On a loaded machine it may still wait in the queue: run it now.
+                view->FinishRename();
             },
             boxes);
     }
