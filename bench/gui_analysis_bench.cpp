@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "analysis/robustness.h"
-#include "app/analysis_tables.h"
-#include "app/analysis_window.h"
+#include "app/analysis/analysis_tables.h"
+#include "app/analysis/analysis_window.h"
 #include "app/application.h"
 #include "app/form1.h"
 #include "app/result_windows.h"

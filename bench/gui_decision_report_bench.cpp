@@ -18,8 +18,8 @@
 
 #include "analysis/robustness.h"
 #include "app/application.h"
-#include "app/decision_report.h"
-#include "app/decision_report_window.h"
+#include "app/report/decision_report.h"
+#include "app/report/decision_report_window.h"
 #include "app/form1.h"
 #include "app/result_windows.h"
 #include "generated_project.h"

@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "analysis/robustness.h"
-#include "app/decision_report.h"
-#include "app/decision_report_window.h"
+#include "app/report/decision_report.h"
+#include "app/report/decision_report_window.h"
 #include "generated_project.h"
 
 namespace {

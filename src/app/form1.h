@@ -389,9 +389,9 @@ public:
     void Button12Click();
     void Button9Click();
     void SaveTXT();
-    // The decision analysis window (app/analysis_command.cpp).
+    // The decision analysis window (app/analysis/analysis_command.cpp).
     void Button14Click();
-    // The decision report window (app/decision_report_command.cpp);
+    // The decision report window (app/report/decision_report_command.cpp);
     // `printing`: with the print command as the default one.
     void DecisionReportClick(bool printing);
 

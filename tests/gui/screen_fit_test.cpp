@@ -9,9 +9,9 @@
 #include <QTabWidget>
 
 #include "analysis/robustness.h"
-#include "app/analysis_window.h"
-#include "app/decision_report.h"
-#include "app/decision_report_window.h"
+#include "app/analysis/analysis_window.h"
+#include "app/report/decision_report.h"
+#include "app/report/decision_report_window.h"
 #include "app/help_window.h"
 #include "editors/function_plot.h"
 #include "gui_fixture.h"

@@ -10,9 +10,9 @@
 
 #include "analysis/robustness.h"
 #include "app/about_help.h"
-#include "app/analysis_window.h"
-#include "app/decision_report.h"
-#include "app/decision_report_window.h"
+#include "app/analysis/analysis_window.h"
+#include "app/report/decision_report.h"
+#include "app/report/decision_report_window.h"
 #include "model/valuenode.h"
 #include "app/help_window.h"
 #include "gui_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/decision_report.h"
+#include "app/report/decision_report.h"
 
 class QCheckBox;
 class QPrintPreviewWidget;

@@ -1,4 +1,4 @@
-#include "app/analysis_window.h"
+#include "app/analysis/analysis_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,8 +32,8 @@
 #include <utility>
 
 #include "analysis/optimum.h"
-#include "app/analysis_charts.h"
-#include "app/analysis_texts.h"
+#include "app/analysis/analysis_charts.h"
+#include "app/analysis/analysis_texts.h"
 #include "app/icons.h"
 #include "app/result_windows.h"
 #include "files/csv.h"

@@ -1,4 +1,4 @@
-#include "app/decision_report.h"
+#include "app/report/decision_report.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -35,8 +35,8 @@
 
 #include "analysis/methodhost.h"
 #include "analysis/methodtext.h"
-#include "app/analysis_charts.h"
-#include "app/analysis_texts.h"
+#include "app/analysis/analysis_charts.h"
+#include "app/analysis/analysis_texts.h"
 #include "files/listfile.h"
 #include "model/layout.h"
 #include "platform/chart.h"

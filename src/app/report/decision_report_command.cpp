@@ -10,8 +10,8 @@
 
 #include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
-#include "app/decision_report.h"
-#include "app/decision_report_window.h"
+#include "app/report/decision_report.h"
+#include "app/report/decision_report_window.h"
 #include "app/form1.h"
 #include "app/method_runs.h"
 #include "app/result_windows.h"

@@ -11,7 +11,7 @@
 
 #include "analysis/hurwicz.h"
 #include "analysis/robustness.h"
-#include "app/analysis_window.h"
+#include "app/analysis/analysis_window.h"
 #include "app/form1.h"
 #include "app/method_runs.h"
 #include "app/result_windows.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/robustness.h"
-#include "app/analysis_tables.h"
+#include "app/analysis/analysis_tables.h"
 #include "platform/chart.h"
 #include "platform/chart_view.h"
 

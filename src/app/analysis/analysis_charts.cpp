@@ -1,11 +1,11 @@
-#include "app/analysis_charts.h"
+#include "app/analysis/analysis_charts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "analysis/coefficient_table.h"
-#include "app/analysis_texts.h"
+#include "app/analysis/analysis_texts.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "app/decision_report_window.h"
+#include "app/report/decision_report_window.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/analysis_tables.h"
+#include "app/analysis/analysis_tables.h"
 
 #include <QBrush>
 #include <QColor>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/analysis_texts.h"
+#include "app/analysis/analysis_texts.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"

@@ -1,4 +1,4 @@
-#include "app/analysis_texts.h"
+#include "app/analysis/analysis_texts.h"
 
 #include <algorithm>
 #include <charconv>
