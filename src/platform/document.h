@@ -87,6 +87,11 @@ struct PagedDocument {
     void figure(Chart chart, QSizeF size = chartSize()) { blocks.emplace_back(Figure{std::move(chart), size}); }
 };
 
+// The share of the text width (per cent) a table's column needs so that no
+// word and no number of its header and its `rows` cells is broken; for a
+// content that plans its tables by it (how many columns fit beside others).
+double columnNeed(const QString& header, int rows, const std::function<QString(int row)>& cellAt);
+
 // How the charts go into a laid-out document: as drawings painted by the
 // chart module on whatever device prints the document (PDF, printer,
 // preview), or as pictures, for a file format that keeps no drawings

@@ -1,70 +1,21 @@
-// The decision report: one document for the people a decision is made for.
-// The lists, the outcome in words, every method's result as the result
-// windows show its numbers, the decision analysis with its charts and the
-// remarks on the data, laid out as a QTextDocument that the report window
-// previews, prints and writes as PDF and OpenDocument.
+// The decision report laid out as a document that the report window
+// previews, prints and writes as PDF and OpenDocument (see report_content.h
+// for what it holds).
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "analysis/decision_outcome.h"
-#include "analysis/robustness.h"
-#include "model/project.h"
+#include "app/report/report_content.h"
+#include "platform/document.h"
 
 class QPagedPaintDevice;
 class QTextDocument;
 
 namespace qv {
-
-class MethodHost;
-
-struct DecisionReportContent {
-    const Project* project = nullptr;
-    // The methods whose completion marks are set; a method without its mark
-    // is reported as not done, as the text report does.
-    MethodsRun run;
-    // The decision analysis for the lists and the page's choices; present
-    // whenever a method was run.
-    std::optional<DecisionAnalysis> analysis;
-    bool primaryMarkMissing = false;
-    // The list files as the caption names them ("Noname.dmf" for none).
-    QString criteriaFile;
-    QString alternativesFile;
-    QDateTime when;
-    // Every alternative in the tables; without it they hold the optimal
-    // alternatives of each method run and the next best by each, and say
-    // how many are left out.
-    bool fullList = true;
-};
-
-// Up to this many alternatives the report lists them all by default.
-constexpr int kFullListUpTo = 200;
-// Without the full list: the alternatives after the optimal ones each
-// method's table keeps.
-constexpr int kNextBest = 20;
-// ... and of its optimal ones at most these (the first by rank).
-constexpr int kOptimalShown = 50;
-
-// How the charts go into the document: as drawings painted by the chart
-// module on whatever device prints the document (PDF, printer, preview),
-// or as pictures, for a file format that keeps no drawings (OpenDocument).
-enum class ChartForm { Drawing, Picture };
-
-// Fills content.analysis and content.primaryMarkMissing for content.run and
-// the page's `settings`: the marks are cleared by every change that makes a
-// result stale, so the analysis of the lists and choices as they are now
-// computes exactly what the marked runs computed. `primaryText`: the
-// current primary-analysis text.
-void analyseForDecisionReport(DecisionReportContent& content, const AnalysisSettings& settings,
-                              const std::vector<std::string>& primaryText, MethodHost& host);
 
 // The document; `host` (may be null) sees the progress over the
 // alternatives' rows and is asked to process pending events meanwhile.
@@ -73,7 +24,7 @@ std::unique_ptr<QTextDocument> buildDecisionReport(const DecisionReportContent& 
 
 // The pages printed and written are A4 portrait, laid out at 96 dots to the
 // inch so that the charts keep the sizes they have in the window.
-constexpr int kReportResolution = 96;
+constexpr int kReportResolution = kDocumentResolution;
 
 // Draws every page of the document onto `device` as the document lays it
 // out; `pageDone(done, total)` runs after each page and returns whether to
