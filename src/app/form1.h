@@ -190,6 +190,11 @@ public:
     void SetContextLine(StatusBar* bar, std::string_view text);
     // Empties StaticText1..StaticText4.
     void ClearCompletionMarks();
+    // Every change of a list makes it unsaved, and makes every result
+    // computed from the lists out of date, exactly as a change of the
+    // selection does.
+    void CriteriaChanged();
+    void AlternativesChanged();
 
     // ---- main window, menu, list files (app/form1.cpp, app/listfile_commands.cpp) ---------------
     void N2Click();
@@ -211,7 +216,7 @@ public:
     // The user turned to another page (app/page_guard.cpp).
     void PageControl1Change();
 
-    // ---- undo and redo (app/edit_commands.cpp) ------------------------------------------------
+    // ---- undo and redo (editors/edit_commands.cpp) ------------------------------------------------
     void wireEditCommands();
     void N14Click();  // "Отменить"
     void N15Click();  // "Повторить"
@@ -413,10 +418,14 @@ protected:
 
 private:
     void buildMenu();
+    // The pages, each in its own file: editors/criteria_page.cpp,
+    // editors/alternatives_page.cpp, app/calculation_page.cpp.
     void buildCriteriaPage();
     void buildAlternativesPage();
     void buildCalculationPage();
     void buildDialogs();
+    // Deletes the trees and the table, which show the lists.
+    void deleteListViews();
     void wireMainWindow();
     // The closing questions; false when the window must stay open.
     bool closeQuery();

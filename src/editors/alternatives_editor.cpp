@@ -252,7 +252,7 @@ void TForm1::Edit5Change() {
     }
     const auto step = editing::typing(*this, editing::kEdit5, selected);
     project.alternatives.setText(selected, withValue(selected->text(), value));
-    editing::alternativesChanged(*this);
+    AlternativesChanged();
 }
 
 void TForm1::UpDown1Click(UpDownButton arrow) {
@@ -287,7 +287,7 @@ void TForm1::UpDown1Click(UpDownButton arrow) {
         // field's change writes only values, so the empty one is written here.
         if (!reached && !valueNodeValue(selected->text()).empty() &&
             editing::write(project.alternatives, selected, withValue(selected->text(), "")))
-            editing::alternativesChanged(*this);
+            AlternativesChanged();
     } else {
         Edit5->SetText(steppedNumber(Edit5->Text(), arrow));
     }
@@ -305,7 +305,7 @@ bool TForm1::TakeTypedValue() {
         // An emptied field takes the value away.
         const auto step = editing::typing(*this, editing::kEdit5, selected);
         if (editing::write(project.alternatives, selected, withValue(selected->text(), "")))
-            editing::alternativesChanged(*this);
+            AlternativesChanged();
         return true;
     }
     if (const Node* named = typedNominalValue(*criterion, typed)) {

@@ -347,7 +347,7 @@ void AlternativesTable::pasteText(const QString& clipboard) {
         throw;
     }
     if (many) model_->endBatch();
-    editing::alternativesChanged(form_);
+    form_.AlternativesChanged();
     const int first = targets.empty() ? row0 : model_->rowOf(targets.front()->index());
     selectBlock(first, column0, static_cast<int>(rows), static_cast<int>(width));
     form_.SetContextLine(form_.StatusBar2, "Вставлено значений: "_cp + intToStr(static_cast<long long>(writes.size())));

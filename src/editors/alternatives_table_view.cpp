@@ -654,7 +654,7 @@ bool AlternativesTable::commitCell(int row, int column, const std::string& typed
         Node* added = form_.AddAlternative("");
         Node* node = added->child(static_cast<std::size_t>(column - 1));
         editing::write(list, node, withValue(node->text(), value));
-        editing::alternativesChanged(form_);
+        form_.AlternativesChanged();
         focusCell(node);
         showCellContext(grid_->currentIndex());
         return true;
@@ -670,7 +670,7 @@ bool AlternativesTable::commitCell(int row, int column, const std::string& typed
     if (valueNodeValue(node->text()) != value) {
         const auto step = editing::command(form_);
         editing::write(list, node, withValue(node->text(), value));
-        editing::alternativesChanged(form_);
+        form_.AlternativesChanged();
     }
     focusCell(node);
     showCellContext(grid_->currentIndex());
@@ -730,7 +730,7 @@ void AlternativesTable::emptySelectedCells() {
     if (many) model_->beginBatch();
     for (Node* node : nodes) editing::write(list, node, withValue(node->text(), ""));
     if (many) model_->endBatch();
-    editing::alternativesChanged(form_);
+    form_.AlternativesChanged();
 }
 
 // ---- sorting and finding ---------------------------------------------------------------------------------
@@ -776,14 +776,14 @@ Node* TForm1::AddAlternative(const std::string& name) {
     // One value node per criterion, in the criteria's order.
     for (std::size_t i = 0; i < criteria.rootCount(); ++i)
         alternatives.addChild(alternative, newValueNode(criteria.root(i)->text()));
-    editing::alternativesChanged(*this);
+    AlternativesChanged();
     return alternative;
 }
 
 void TForm1::RemoveAlternatives(const std::vector<Node*>& alternatives) {
     const auto step = editing::command(*this);
     for (Node* alternative : alternatives) project.alternatives.remove(alternative);
-    editing::alternativesChanged(*this);
+    AlternativesChanged();
     Edit4->SetText("");
 }
 

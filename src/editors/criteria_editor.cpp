@@ -54,7 +54,7 @@ void TForm1::Button3Enter() {
 void TForm1::Button1Click() {
     const auto step = editing::command(*this);
     project.criteria.addRoot(Edit1->Text());
-    editing::criteriaChanged(*this);
+    CriteriaChanged();
     Edit1->SetText("");
 }
 
@@ -70,7 +70,7 @@ void TForm1::Button2Click() {
     Node* criterion = editing::criterionOf(selected);
     project.criteria.addChild(criterion, Edit1->Text());
     TreeView1->MakeVisible(criterion->lastChild());
-    editing::criteriaChanged(*this);
+    CriteriaChanged();
     Edit1->SetText("");
     // A criterion with nominal values has no preference function: the
     // function part goes, the name and the importance stay.
@@ -86,7 +86,7 @@ void TForm1::Button3Click() {
         return;
     }
     const auto step = editing::command(*this);
-    editing::criteriaChanged(*this);
+    CriteriaChanged();
     Edit1->SetText("");
     // The list moves the selection to a neighbour, which runs TreeView1Change.
     project.criteria.remove(selected);

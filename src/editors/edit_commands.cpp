@@ -51,13 +51,13 @@ void showOutcome(TForm1& form, const EditHistory::Outcome& outcome) {
     if (outcome.tree == &form.project.alternatives && form.AlternativesShownAsTable())
         form.AlternativesTable1->focusCell(outcome.node);
     if (outcome.criteriaChanged) {
-        editing::criteriaChanged(form);
+        form.CriteriaChanged();
         showSavedState(form, form.project.criteria, form.StatusBar1);
         // The numbers of the selected criterion or value may be the ones changed.
         form.ShowStoredNumbers();
     }
     if (outcome.alternativesChanged) {
-        editing::alternativesChanged(form);
+        form.AlternativesChanged();
         showSavedState(form, form.project.alternatives, form.StatusBar2);
     }
 }

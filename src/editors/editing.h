@@ -22,18 +22,6 @@ inline Node* criterionOf(Node* node) { return rootOf(node); }
 // The alternative of a node of the alternatives list.
 inline Node* alternativeOf(Node* node) { return rootOf(node); }
 
-// Every change of a list makes it unsaved, and makes every result computed
-// from the lists out of date, exactly as a change of the selection does.
-inline void criteriaChanged(TForm1& form) {
-    form.MarkUnsaved(form.StatusBar1);
-    form.ClearCompletionMarks();
-}
-
-inline void alternativesChanged(TForm1& form) {
-    form.MarkUnsaved(form.StatusBar2);
-    form.ClearCompletionMarks();
-}
-
 // Writes a node's text; a text that stays as it was is no change at all.
 // True when the text changed.
 inline bool write(Tree& list, Node* node, std::string text) {
@@ -46,7 +34,7 @@ inline bool write(Tree& list, Node* node, std::string text) {
 // writes of one field into one node form one step until the focus leaves the
 // field or the selection changes; a command is one step of its own.
 enum Source : int {
-    kCommand = 1,  // a button, a menu command, an arrow press
+    kCommand = EditHistory::kCommandSource,  // a button, a menu command, an arrow press
     kLoad,         // a field loaded on entering its group
     kEdit2,
     kEdit3,
@@ -57,7 +45,7 @@ enum Source : int {
 };
 
 // One command: everything it changes is one step.
-inline HistoryAction command(TForm1& form) { return HistoryAction(form.history, {kCommand, nullptr, 0}, false); }
+inline HistoryAction command(TForm1& form) { return HistoryAction::command(form.history); }
 
 // Typing into a field for one node.
 inline HistoryAction typing(TForm1& form, Source field, const Node* node) {

@@ -200,7 +200,7 @@ void TForm1::ComboBox1Change() {
                    "... Переменная (значение критерия): x. Базовые функции: +,-,*,/,^,(),sin(),cos(),tg(),ctg(),ln()."_cp);
     const auto step = editing::typing(*this, editing::kComboBox1, criterion);
     if (editing::write(project.criteria, criterion, withFunction(criterion->text(), ComboBox1->Text())))
-        editing::criteriaChanged(*this);
+        CriteriaChanged();
     CheckTypedFunction();
     ShowFunctionPlot();
 }
@@ -257,7 +257,7 @@ void setUniformPreferences(TForm1& form, bool increasing) {
         changed |= editing::write(criteria, value,
                                   withPreference(value->text(), intToStr(uniformPreference(n, k, increasing))));
     }
-    if (changed) editing::criteriaChanged(form);
+    if (changed) form.CriteriaChanged();
 }
 }  // namespace
 
@@ -303,7 +303,7 @@ void TForm1::TrackBar1Change() {
     if (selected == criterion || criterion->childCount() < 2) return;  // shown, not stored
     const auto step = editing::trackBarMove(*this, editing::kTrackBar1, TrackBar1, selected);
     if (editing::write(project.criteria, selected, withPreference(selected->text(), Edit2->Text())))
-        editing::criteriaChanged(*this);
+        CriteriaChanged();
 }
 
 // ---- importance ------------------------------------------------------------------
@@ -332,7 +332,7 @@ void TForm1::Button6Click() {
         Node* criterion = criteria.root(i);
         changed |= editing::write(criteria, criterion, withImportance(criterion->text(), "100"));
     }
-    if (changed) editing::criteriaChanged(*this);
+    if (changed) CriteriaChanged();
 }
 
 void TForm1::Edit3Enter() {
@@ -365,7 +365,7 @@ void TForm1::TrackBar2Change() {
     Node* criterion = editing::criterionOf(selected);
     const auto step = editing::trackBarMove(*this, editing::kTrackBar2, TrackBar2, criterion);
     if (editing::write(project.criteria, criterion, withImportance(criterion->text(), Edit3->Text())))
-        editing::criteriaChanged(*this);
+        CriteriaChanged();
 }
 
 }  // namespace qv

@@ -107,7 +107,7 @@ bool TForm1::ReconcileAlternatives(std::vector<Node*>& added) {
             if (isNew[k]) added.push_back(rows[k]);
     }
     list.endBulk();
-    editing::alternativesChanged(*this);
+    AlternativesChanged();
     return true;
 }
 

@@ -199,8 +199,8 @@ void TForm1::RenameNode(Tree& list, Node* node, const std::string& typed) {
     } else {
         list.setText(node, newText);
     }
-    if (criteriaList) editing::criteriaChanged(*this);
-    if (!criteriaList || rowsChanged) editing::alternativesChanged(*this);
+    if (criteriaList) CriteriaChanged();
+    if (!criteriaList || rowsChanged) AlternativesChanged();
 }
 
 }  // namespace qv

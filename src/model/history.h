@@ -53,6 +53,11 @@ public:
         bool alternativesChanged = false;
     };
 
+    // The source of a command's changes (a button, a menu command, an arrow
+    // press): each command is a step of its own. Other sources (typing into
+    // one field for one node, say) are numbered after it by the editors.
+    static constexpr int kCommandSource = 1;
+
     static constexpr std::size_t kDefaultByteLimit = 100u * 1024u * 1024u;
 
     EditHistory(Tree& criteria, Tree& alternatives, std::size_t byteLimit = kDefaultByteLimit);
@@ -139,6 +144,10 @@ public:
         history_.beginAction(key, mergeable);
     }
     ~HistoryAction() { history_.endAction(); }
+    // One command: everything it changes is one step.
+    static HistoryAction command(EditHistory& history) {
+        return HistoryAction(history, {EditHistory::kCommandSource, nullptr, 0}, false);
+    }
     HistoryAction(const HistoryAction&) = delete;
     HistoryAction& operator=(const HistoryAction&) = delete;
 

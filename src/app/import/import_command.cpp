@@ -19,7 +19,6 @@
 #include "app/import/import_report_box.h"
 #include "app/method_runs.h"
 #include "app/result_windows.h"
-#include "editors/editing.h"
 #include "files/sheet_import.h"
 #include "files/sheet_read.h"
 #include "files/sheet_write.h"
@@ -128,9 +127,9 @@ bool TForm1::ImportAlternativesFrom(const QString& path) {
     const ImportPlan& plan = preview.plan();
     if (plan.acceptedRows == 0) return false;
     {
-        const auto step = editing::command(*this);
+        const auto step = HistoryAction::command(history);
         Node* first = applyImport(project.alternatives, project.criteria, plan, preview.replaceList());
-        editing::alternativesChanged(*this);
+        AlternativesChanged();
         PageControl1->SetActivePage(TabSheet2);
         if (first) {
             project.alternatives.select(first);
