@@ -1,3 +1,10 @@
+// Room app: the application and the main window, its menu, its calculation
+// page and the commands that work on both lists (files, recent files,
+// recovery copies, closing). It uses the core and platform/; the editors of
+// the first two pages and the other windows are member functions or rooms
+// of their own (editors/, app/analysis/, app/report/, app/import/), and
+// nothing here includes them.
+//
 // The main window: the menu, the notebook with its three pages, the status
 // lines, the completion marks, the dialogs, and the two lists it owns.
 //

@@ -1,3 +1,7 @@
+// Room cli: quorvane-cli, the program without a window. It uses the core,
+// the decision report and the analysis window's tables (for the files they
+// write) and the application's settings; it opens no window.
+//
 // The tool's two commands, check and run: thin, every result comes from the
 // core functions the calculation page calls, with the page's settings.
 #pragma once

@@ -1,35 +1,22 @@
-// The alternatives table on the second page: the grid with its frozen name
-// column, typing in cells, rows added and removed, the switch between views.
+// The alternatives table on the second page: the panel around the grid, the
+// cell editor, sorting and finding, and the switch between the tree and the
+// table (the grid itself and the writing of cells have files of their own).
 #include "editors/alternatives_table_view.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCompleter>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-#include "app/form1.h"
 #include "editors/alternatives_table_model.h"
 #include "editors/editing.h"
-#include "model/cell_input.h"
 #include "model/layout.h"
 #include "model/valuenode.h"
-#include "platform/boxes.h"
-#include "platform/controls.h"
-#include "platform/guard.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -47,142 +34,6 @@ std::string first45(const Node* node) { return leftChars(node->text(), layout::k
 std::string defaultContext() { return "Таблица альтернатив: значения альтернатив по критериям"_cp; }
 
 }  // namespace
-
-// ---- the grid and its frozen first column ------------------------------------------------------------
-
-AlternativesGrid::AlternativesGrid(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
-    setHorizontalScrollMode(ScrollPerPixel);
-    setVerticalScrollMode(ScrollPerItem);
-    setSelectionMode(ExtendedSelection);
-    setSelectionBehavior(SelectItems);
-    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
-    setTabKeyNavigation(true);
-    setWordWrap(false);
-    setCornerButtonEnabled(true);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setHighlightSections(true);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-
-    frozen_->setObjectName(QStringLiteral("AlternativesFrozenColumn"));
-    frozen_->setFocusPolicy(Qt::NoFocus);
-    frozen_->verticalHeader()->hide();
-    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozen_->horizontalHeader()->setSectionsClickable(true);
-    frozen_->setEditTriggers(NoEditTriggers);
-    frozen_->setSelectionMode(ExtendedSelection);
-    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollMode(ScrollPerItem);
-    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    frozen_->setWordWrap(false);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-    viewport()->stackUnder(frozen_);
-
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section != 0) return;
-        frozen_->setColumnWidth(0, size);
-        placeFrozenColumn();
-    });
-    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
-    // A click on a name works the grid: it takes the focus, a double click edits.
-    connect(frozen_, &QAbstractItemView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
-    connect(frozen_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        setCurrentIndex(index);
-        QTableView::edit(index);
-    });
-}
-
-void AlternativesGrid::setModel(QAbstractItemModel* model) {
-    QTableView::setModel(model);
-    frozen_->setModel(model);
-    frozen_->setSelectionModel(selectionModel());
-    // The frozen view shows the names alone: every other column is made
-    // zero wide by default rather than hidden one by one (hiding a section
-    // walks all the others: minutes for a list of many thousand criteria).
-    QHeaderView* names = frozen_->horizontalHeader();
-    names->setMinimumSectionSize(0);
-    names->setDefaultSectionSize(0);
-    auto hideOthers = [this] {
-        frozen_->setColumnWidth(0, columnWidth(0));
-        placeFrozenColumn();
-    };
-    connect(model, &QAbstractItemModel::modelReset, this, hideOthers);
-    connect(model, &QAbstractItemModel::columnsInserted, this, hideOthers);
-    hideOthers();
-}
-
-void AlternativesGrid::placeFrozenColumn() {
-    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
-                         viewport()->height() + horizontalHeader()->height());
-}
-
-void AlternativesGrid::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    placeFrozenColumn();
-}
-
-void AlternativesGrid::updateGeometries() {
-    QTableView::updateGeometries();
-    placeFrozenColumn();
-}
-
-void AlternativesGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    QTableView::scrollTo(index, hint);
-    // A cell must not hide under the frozen names.
-    if (!index.isValid() || index.column() == 0 || !frozen_->isVisible()) return;
-    const int left = visualRect(index).left();
-    if (left < columnWidth(0)) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - columnWidth(0));
-}
-
-QModelIndex AlternativesGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    const QModelIndex current = QTableView::moveCursor(action, modifiers);
-    if (current.isValid()) scrollTo(current);
-    return current;
-}
-
-bool AlternativesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (trigger != NoEditTriggers && trigger != CurrentChanged) setProperty("editTrigger", static_cast<int>(trigger));
-    const bool editing = QTableView::edit(index, trigger, event);
-    // Typing over a cell replaces its text (the view selects it all); F2 and
-    // a double click go on with it.
-    if (editing && trigger != AnyKeyPressed)
-        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-            editor->deselect();
-            editor->end(false);
-        }
-    if (editing && index.column() == 0 && frozen_->isVisible()) {
-        // The name's editor opens in the grid, under the frozen column: the
-        // column steps aside while it is open.
-        horizontalScrollBar()->setValue(0);
-        frozen_->hide();
-    }
-    return editing;
-}
-
-void AlternativesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableView::closeEditor(editor, hint);
-    if (!frozen_->isVisible()) {
-        frozen_->show();
-        placeFrozenColumn();
-    }
-}
-
-void AlternativesGrid::keyPressEvent(QKeyEvent* event) {
-    if (state() != EditingState && OnKey) {
-        bool taken = false;
-        runGuarded([&] { taken = OnKey(event); });
-        if (taken) {
-            event->accept();
-            return;
-        }
-    }
-    QTableView::keyPressEvent(event);
-}
 
 // ---- the cell editor -----------------------------------------------------------------------------------
 
@@ -610,128 +461,6 @@ void AlternativesTable::focusCell(const Node* node) {
 }
 
 void AlternativesTable::finishEditing() { delegate_->finishNow(); }
-
-// ---- writing cells ----------------------------------------------------------------------------------------
-
-bool AlternativesTable::commitCell(int row, int column, const std::string& typed) {
-    if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount()) return false;
-    Tree& list = form_.project.alternatives;
-    const bool newRow = model_->isNewRow(row);
-    Node* alternative = model_->alternativeNode(row);
-    if (column == 0) {
-        if (newRow) {
-            if (typed.empty()) return true;
-            Node* added = form_.AddAlternative(typed);
-            focusCell(added);
-            return true;
-        }
-        if (typed == alternative->text()) return true;
-        // The tree's rename, with its question about a name another alternative has.
-        form_.RenameNode(list, alternative, typed);
-        focusCell(alternative);
-        return alternative->text() == typed;
-    }
-
-    const Node* criterion = model_->criterionNode(column);
-    if (!criterion) return false;
-    std::string value = typed;
-    if (criterion->childCount() > 0 && !trim(typed).empty()) {
-        // As the value field takes a typed nominal value: written as the arrows write it.
-        const Node* named = typedNominalValue(*criterion, typed);
-        if (!named) {
-            showMessage(noSuchValueMessage(typed, *criterion));
-            return false;
-        }
-        value = first45(named);
-    } else if (criterion->childCount() > 0) {
-        value.clear();
-    }
-    value = leftChars(value, layout::kNameWidth);
-
-    if (newRow) {
-        if (value.empty()) return true;
-        const auto step = editing::command(form_);
-        Node* added = form_.AddAlternative("");
-        Node* node = added->child(static_cast<std::size_t>(column - 1));
-        editing::write(list, node, withValue(node->text(), value));
-        form_.AlternativesChanged();
-        focusCell(node);
-        showCellContext(grid_->currentIndex());
-        return true;
-    }
-    Node* node = model_->valueNode(row, column);
-    if (!node) {
-        showMessage("У альтернативы «"_cp + alternative->text() +
-                    "» нет значения критерия «"_cp + model_->headerText(column) +
-                    "».\nСписок альтернатив не подходит к списку критериев: нажмите «Согласовать со списком критериев»."_cp);
-        return false;
-    }
-    // The value the node holds already is no change, as in the value field.
-    if (valueNodeValue(node->text()) != value) {
-        const auto step = editing::command(form_);
-        editing::write(list, node, withValue(node->text(), value));
-        form_.AlternativesChanged();
-    }
-    focusCell(node);
-    showCellContext(grid_->currentIndex());
-    return true;
-}
-
-void AlternativesTable::addRow() {
-    finishEditing();
-    Node* added = form_.AddAlternative("");
-    focusCell(added);
-}
-
-std::vector<int> AlternativesTable::selectedRows() const {
-    std::vector<int> rows;
-    const QItemSelection selection = grid_->selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection)
-        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
-    if (rows.empty() && grid_->currentIndex().isValid()) rows.push_back(grid_->currentIndex().row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
-void AlternativesTable::removeSelectedRows() {
-    finishEditing();
-    std::vector<Node*> gone;
-    for (int row : selectedRows())
-        if (Node* a = model_->alternativeNode(row)) gone.push_back(a);
-    if (gone.empty()) {
-        form_.SetContextLine(form_.StatusBar2,
-                             "Редактирование списка альтернатив: Удаление выделенной альтернативы: Альтернатива не определена"_cp);
-        return;
-    }
-    const int row = grid_->currentIndex().row(), column = std::max(grid_->currentIndex().column(), 0);
-    // Many rows go at once: the table is laid out anew once, not after each.
-    const bool many = gone.size() > 50;
-    if (many) model_->beginBatch();
-    form_.RemoveAlternatives(gone);
-    if (many) model_->endBatch();
-    const QModelIndex to = model_->index(std::clamp(row, 0, model_->rowCount() - 1), column);
-    grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
-}
-
-void AlternativesTable::emptySelectedCells() {
-    finishEditing();
-    Tree& list = form_.project.alternatives;
-    std::vector<Node*> nodes;
-    const QItemSelection selection = grid_->selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection)
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            for (int c = std::max(range.left(), 1); c <= range.right(); ++c)
-                if (Node* node = model_->valueNode(r, c); node && !valueNodeValue(node->text()).empty())
-                    nodes.push_back(node);
-    if (nodes.empty()) return;
-    const auto step = editing::command(form_);
-    const bool many = nodes.size() > 500;
-    if (many) model_->beginBatch();
-    for (Node* node : nodes) editing::write(list, node, withValue(node->text(), ""));
-    if (many) model_->endBatch();
-    form_.AlternativesChanged();
-}
 
 // ---- sorting and finding ---------------------------------------------------------------------------------
 

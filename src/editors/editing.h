@@ -1,3 +1,9 @@
+// Room editors: the editors of the first two pages (member functions of the
+// main window: the criteria, the preferences and importance, the
+// alternatives tree and table, renaming, undo) and the pages they edit. They
+// use the model, the core's rules of a cell and platform/'s controls, and
+// the main window's services (app/form1.h); app/ includes nothing of them.
+//
 // Small helpers shared by the editors of the first two pages.
 #pragma once
 

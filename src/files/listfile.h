@@ -1,3 +1,7 @@
+// Room files: what is read from and written to disk as plain data, never Qt:
+// list files, the text report, CSV, recovery copies, spreadsheet files
+// (liborcus, libxlsxwriter). It uses the runtime and the model.
+//
 // List files: one line per node in pre-order, a TAB per level, the node text
 // as held, CR LF, CP1251.
 #pragma once

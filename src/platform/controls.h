@@ -1,3 +1,7 @@
+// Room platform: the small window layer on Qt that every window stands on:
+// controls, boxes, file dialogs, charts, the paged document. It uses Qt and
+// the core's text and number conventions, and knows nothing of the windows.
+//
 // The controls of the windows: Qt widgets with the event semantics the
 // handlers rely on. Each control carries its name as Qt object name and
 // exposes its events as handler slots (OnClick, OnChange, OnEnter, OnExit)

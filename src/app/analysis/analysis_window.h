@@ -1,3 +1,8 @@
+// Room app/analysis: the decision analysis window, one file per page (the
+// summary, the coefficient, the importance, the profiles) with the tables,
+// charts and texts they show. It uses the core's decision analysis, the
+// charts and controls of platform/, and the main window's progress window.
+//
 // The decision analysis window: how the alternatives rank, how much the
 // recommendation depends on the Hurwicz coefficient, on each criterion's
 // importance and on the conversion, with charts and tables that can be

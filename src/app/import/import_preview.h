@@ -1,3 +1,7 @@
+// Room app/import: the spreadsheet import, its preview window and the import
+// and export commands. It uses the spreadsheet files of files/ (plain data)
+// and the cell rules of model/, and writes the list as one undo step.
+//
 // The preview of a spreadsheet import: the file's first rows as read, the
 // choices (sheet, separator, header row, name column, each column's criterion)
 // and, below, every row as the import would write it, refused cells marked.

@@ -3,9 +3,6 @@
 #include <QFile>
 #include <QTextDocument>
 
-#include <string>
-#include <string_view>
-
 #include "files/listfile.h"
 
 namespace qv {
