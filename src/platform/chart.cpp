@@ -255,6 +255,14 @@ QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm,
     return labels;
 }
 
+// The labels under the plot of a category x axis: in print, where the axis
+// has short forms, those (the caller gives the categories whole beside the
+// chart), else the categories.
+QStringList acrossLabels(const Chart& chart) {
+    if (chart.wholeTexts && chart.x.keys.size() == chart.x.categories.size()) return chart.x.keys;
+    return chart.x.categories;
+}
+
 Layout computeLayoutWith(const Chart& chart, const QRectF& area, int topRows) {
     const QFontMetricsF fm(chartFont());
     const double line = fm.height();
@@ -301,7 +309,7 @@ Layout computeLayoutWith(const Chart& chart, const QRectF& area, int topRows) {
     // The x labels' height decides the plot's height, which decides the y
     // ticks and their width, which decides the plot's width and whether the
     // x category labels fit across; upright labels take a second pass.
-    const double xCategoryWidth = widestText(fm, chart.x.categories, inner.height() * 0.3);
+    const double xCategoryWidth = widestText(fm, acrossLabels(chart), inner.height() * 0.3);
     for (int pass = 0; pass < 2; ++pass) {
         l.xLabelHeight = l.xVertical ? xCategoryWidth : line;
         const double bottom = inner.bottom() - xTitle - l.xLabelHeight - kTick - kGap;
@@ -453,7 +461,7 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
 
     // x axis: numeric ticks or category labels.
     if (chart.x.isCategory()) {
-        const auto& cats = chart.x.categories;
+        const QStringList cats = acrossLabels(chart);
         for (qsizetype k = 0; k < cats.size(); k += l.xEvery) {
             const double px = xm.toPixel(static_cast<double>(k));
             painter.setPen(axisPen);

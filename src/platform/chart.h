@@ -61,10 +61,11 @@ struct ChartAxis {
     double min = 0.0;  // the range shown; unused on a category axis
     double max = 1.0;
     QStringList categories;  // non-empty: a category axis
-    // Short forms of the categories of the side axis (one for each, e.g.
-    // their numbers "7."): in print (Chart::wholeTexts), a category too long
-    // for its place beside the plot shows its short form there, and a note
-    // below the plot gives it whole ("7. the whole name").
+    // Short forms of the categories (one for each, e.g. their numbers "7."):
+    // in print (Chart::wholeTexts), a category of the side axis too long for
+    // its place beside the plot shows its short form there, and a note below
+    // the plot gives it whole ("7. the whole name"); the categories across
+    // show their short forms, and the caller gives them whole beside the chart.
     QStringList keys;
     bool isCategory() const { return !categories.isEmpty(); }
 };

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <random>
+#include <cmath>
+
+#include <QRegularExpression>
 
 #include "../../bench/generated_project.h"
 #include "../core/hurwicz_run.h"
@@ -267,6 +270,18 @@ TEST_P(CoefficientClaims, InsideARoundingStretchTheProbeSaysSo) {
     const qv::DecisionAnalysis d = qv::analyseDecision(project, settings, {}, host);
     int seen = 0;
     for (const qv::CoefficientRow& row : d.coefficient.rows) {
+        // The note's bounds read as a person reads them: a stretch from the
+        // smallest double above the row's open 0 is "больше 0".
+        const QString note = QString::fromStdString(utf8(qv::rowNoteText(d, row)));
+        static const QRegularExpression number(QStringLiteral("-?\\d+(?:[,.]\\d+)?(?:E[-+]?\\d+)?"));
+        for (auto it = number.globalMatch(note); it.hasNext();) {
+            const double value = it.next().captured(0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            EXPECT_TRUE(value == 0.0 || std::fabs(value) >= 1e-300) << note.toStdString();
+        }
+        if (!row.rounding.empty() && row.rounding.front().from - row.lower <= qv::kFoldTolerance && row.lowerOpen)
+            EXPECT_TRUE(note.contains(QStringLiteral("при коэффициенте больше ") +
+                                      QString::fromStdString(utf8(qv::readable(row.lower, {row.lower, row.upper})))))
+                << note.toStdString();
         std::vector<double> inside;
         if (row.tie) inside.push_back(row.lower);
         for (const qv::RoundingStretch& r : row.rounding) inside.push_back(r.from);

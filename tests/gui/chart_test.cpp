@@ -574,5 +574,27 @@ TEST(ChartExportDense, PdfOfThousandsOfLinesHoldsThemAsOnePicture) {
     EXPECT_FALSE(written(c).contains("/Subtype /Image"));
 }
 
+// Categories across with short forms: print shows the short forms (the
+// caller names the categories whole beside the chart), the screen the
+// categories themselves.
+TEST(ChartCategoriesAcross, PrintShowsTheirShortFormsAndTheScreenTheirNames) {
+    Chart named;
+    named.x.title = QStringLiteral("Критерии");
+    named.y = {QStringLiteral("y"), 0.0, 1.0, {}};
+    for (int k = 0; k < 12; ++k) {
+        named.x.categories << QStringLiteral("%1. Стоимость владения за пять лет").arg(k + 1);
+        named.x.keys << QStringLiteral("%1.").arg(k + 1);
+    }
+    named.lines.push_back({{{0, 0.2}, {11, 0.8}}, qv::ChartBlue, Emphasis::Normal});
+    Chart numbered = named;
+    numbered.x.categories = named.x.keys;
+    numbered.x.keys.clear();
+    const QSize size(600, 360);
+    named.wholeTexts = numbered.wholeTexts = true;
+    EXPECT_EQ(qv::renderChart(named, size), qv::renderChart(numbered, size));
+    named.wholeTexts = numbered.wholeTexts = false;
+    EXPECT_NE(qv::renderChart(named, size), qv::renderChart(numbered, size));
+}
+
 }  // namespace
 }  // namespace qvtest

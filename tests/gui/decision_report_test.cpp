@@ -1060,8 +1060,11 @@ TEST(DecisionReportCharts, LongCriterionNamesAreWholeBelowTheImportanceChart) {
         ASSERT_GE(at, 0) << text.toStdString();
         for (std::size_t k = 0; k < names.size(); k += 2)
             EXPECT_TRUE(text.mid(at).contains(names[k])) << names[k].toStdString() << " in " << text.mid(at, 900).toStdString();
-        // The short names stand beside their bars, not in the note.
-        EXPECT_FALSE(text.mid(at, 2000).contains(names[1] + QLatin1Char(';'))) << text.mid(at, 900).toStdString();
+        // The short names stand beside their bars, not in the note (which
+        // ends where the profiles begin).
+        const qsizetype end = text.indexOf(QStringLiteral("Профили альтернатив"), at);
+        ASSERT_GT(end, at);
+        EXPECT_FALSE(text.mid(at, end - at).contains(names[1] + QLatin1Char(';'))) << text.mid(at, 900).toStdString();
     }
 }
 

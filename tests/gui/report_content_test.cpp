@@ -86,6 +86,22 @@ TEST(ReportContent, HasEverySectionInItsOrder) {
         QStringLiteral("Коэффициент Гурвица"), QStringLiteral("Важность критериев"),
         QStringLiteral("Профили альтернатив"), QStringLiteral("Замечания к данным")};
     EXPECT_EQ(headings(document), expected);
+    // The profile chart numbers its criteria in print; every name stands
+    // whole in the paragraph after it.
+    const auto profiles = std::find_if(document.blocks.begin(), document.blocks.end(), [](const Doc::Block& b) {
+        const auto* h = std::get_if<Doc::Heading>(&b);
+        return h && h->text == QStringLiteral("Профили альтернатив");
+    });
+    ASSERT_NE(profiles, document.blocks.end());
+    ASSERT_TRUE(std::holds_alternative<Doc::Figure>(*(profiles + 1)));
+    const auto* names = std::get_if<Doc::Paragraph>(&*(profiles + 2));
+    ASSERT_NE(names, nullptr);
+    for (std::size_t k = 0; k < content.analysis->criterionNames.size(); ++k)
+        EXPECT_TRUE(names->text.contains(QStringLiteral("%1.").arg(k + 1) + QChar(0xA0) +
+                                         qv::toQString(content.analysis->criterionNames[k]) +
+                                         (k + 1 < content.analysis->criterionNames.size() ? QStringLiteral(";")
+                                                                                           : QStringLiteral("."))))
+            << k;
     // Every table row has a text for each header.
     for (const Doc::Block& block : document.blocks)
         if (const auto* t = std::get_if<Doc::Table>(&block)) {

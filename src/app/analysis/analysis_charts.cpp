@@ -321,7 +321,11 @@ Chart profileChart(const DecisionAnalysis& analysis, const std::vector<int>& sel
     c.title = ui("Профили альтернатив: предпочтения в общей шкале");
     const PreferenceTable& p = analysis.current().preferences;
     const int length = p.columns > 12 ? 10 : 18;
-    for (int k = 0; k < p.columns; ++k) c.x.categories << criterionCategory(analysis, static_cast<std::size_t>(k), length);
+    for (int k = 0; k < p.columns; ++k) {
+        c.x.categories << criterionCategory(analysis, static_cast<std::size_t>(k), length);
+        // In print the criteria are their numbers, named whole beside the chart.
+        c.x.keys << QStringLiteral("%1.").arg(k + 1);
+    }
     if (c.x.categories.isEmpty()) c.x.categories << QString();
     c.x.title = ui("Критерии");
     double lo = 0.0, hi = 1.0;

@@ -78,8 +78,18 @@ std::string rowNoteText(const DecisionAnalysis& analysis, const CoefficientRow& 
             to = std::max(to, r.to);
         }
         const std::vector<int> extra = extraByRounding(row);
+        // A stretch that begins or ends within rounding of its row's bound
+        // reads from or to that bound: the smallest double above 0 is 0 to
+        // a reader, and an open bound stays open.
+        bool afterLower = false;
+        if (from - row.lower <= kFoldTolerance) {
+            afterLower = row.lowerOpen;
+            from = row.lower;
+        }
+        if (row.upper - to <= kFoldTolerance) to = row.upper;
         const std::vector<double> ends{from, to};
-        notes.push_back("при коэффициенте от "_cp + readable(from, ends) + " до "_cp + readable(to, ends) +
+        notes.push_back((afterLower ? "при коэффициенте больше "_cp : "при коэффициенте от "_cp) + readable(from, ends) +
+                        (afterLower ? " и до "_cp : " до "_cp) + readable(to, ends) +
                         " метод из-за округления называет также "_cp + alternativesText(analysis, extra, 5) +
                         ": их оценки там равны оптимальной с точностью до округления"_cp);
     }

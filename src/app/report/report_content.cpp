@@ -482,7 +482,15 @@ void writeAnalysis(ReportBuilder& w, const DecisionReportContent& content) {
     }
 
     w.heading(ui("Профили альтернатив"), 2);
-    w.chart(profileChart(a, {}));
+    const Chart profiles = profileChart(a, {});
+    w.chart(profiles);
+    // In print the chart numbers its criteria; their names stand whole here.
+    if (!profiles.x.keys.isEmpty()) {
+        QStringList names;
+        for (std::size_t k = 0; k < a.criterionNames.size(); ++k)
+            names << QStringLiteral("%1.").arg(k + 1) + QChar(0xA0) + cp(a.criterionNames[k]);
+        w.paragraph(ui("Критерии диаграммы профилей под номерами: ") + names.join(QStringLiteral("; ")) + QLatin1Char('.'));
+    }
     if (!a.current().degrees.empty()) w.chart(degreeChart(a));
 }
 
