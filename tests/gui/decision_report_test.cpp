@@ -3,6 +3,7 @@
 // document saved as PDF and OpenDocument and read back; the text report in
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "../../bench/generated_project.h"
 #include "analysis/decision_outcome.h"
@@ -779,6 +781,54 @@ TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheW
     EXPECT_FALSE(app_->CalcBox()->isVisible());
 }
 
+
+// «Отмена» while the preview draws the pages of the whole list keeps the
+// short document, its pages in the preview and the box unticked.
+TEST_F(DecisionReportTest, CancelWhileThePagesOfTheWholeListAreDrawnKeepsTheShortOne) {
+    for (int k = 0; k < 250; ++k)
+        addAlternative(("Вариант " + std::to_string(k + 1)).c_str(), k % 3 == 0 ? "Белый" : "Синий",
+                       std::to_string(10 + k % 80).c_str());
+    runAllThree();
+    qv::TCalcBox* box = app_->CalcBox();
+    int pagesBefore = -1, previewBefore = -1, pagesAfter = -1, previewAfter = -1;
+    bool cancelledWhileDrawing = false, ticked = true, commandsBack = false;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+        if (!window) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        pagesBefore = window->document().pageCount();
+        previewBefore = window->Preview->pageCount();
+        // Once the pages are being counted (the document is built), Отмена.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!cancelledWhileDrawing && box->isVisible() && box->ProgressBar1->format().contains(QStringLiteral("Страница"))) {
+                cancelledWhileDrawing = true;
+                EXPECT_FALSE(window->SavePdfButton->isEnabled());
+                QTest::mouseClick(box->CancelButton, Qt::LeftButton);
+            }
+        });
+        poll.start(0);
+        window->FullListBox->click();
+        poll.stop();
+        ticked = window->FullListBox->isChecked();
+        commandsBack = window->SavePdfButton->isEnabled() && window->FullListBox->isEnabled();
+        pagesAfter = window->document().pageCount();
+        previewAfter = window->Preview->pageCount();
+        window->reject();
+    });
+    script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_TRUE(cancelledWhileDrawing);
+    EXPECT_FALSE(ticked);
+    EXPECT_TRUE(commandsBack);
+    EXPECT_EQ(pagesAfter, pagesBefore);
+    EXPECT_EQ(previewAfter, previewBefore);
+    EXPECT_EQ(previewBefore, pagesBefore);
+    EXPECT_FALSE(box->isVisible());
+}
 
 int firstLinePage(const QTextBlock& block, double pageHeight) {
     const QTextLayout* lines = block.layout();

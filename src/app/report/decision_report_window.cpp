@@ -8,12 +8,15 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/method_runs.h"
 #include "files/report.h"
@@ -86,14 +89,21 @@ TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> docu
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     layout->addWidget(Preview, 1);
-    QObject::connect(Preview, &QPrintPreviewWidget::paintRequested, this,
-                     [this](QPrinter* printer) {
-                         // A long document takes its time to draw: the pages
-                         // are counted for the user rather than a still window.
-                         // The preview shows every page: its drawing has no Отмена.
-                         PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"), false);
-                         printDecisionReport(*document_, *printer, progress.step());
-                     });
+    QObject::connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        // While the pages are drawn the preview holds the old ones no longer:
+        // it must not paint until it has the new ones.
+        Preview->setUpdatesEnabled(false);
+        if (drawingHost_) {
+            drawPagesInRun(*printer);
+        } else {
+            // A long document takes its time to draw: the pages are counted
+            // for the user rather than a still window. The first preview
+            // shows every page: its drawing has no Отмена.
+            PageProgress progress(this, QString::fromUtf8("Подготовка страниц отчёта…"), false);
+            printDecisionReport(*document_, *printer, progress.step());
+        }
+        Preview->setUpdatesEnabled(true);
+    });
 
     auto* buttons = new QHBoxLayout;
     SavePdfButton = new Button("SavePdfButton", ui("Сохранить в PDF…"), this);
@@ -156,22 +166,59 @@ void TDecisionReportWindow::setProgressWindow(TCalcBox* box) {
 }
 
 void TDecisionReportWindow::rebuild(bool fullList) {
-    if (!progress_) return;
+    if (!progress_ || drawingHost_) return;
     DecisionReportContent content = content_;
     content.fullList = fullList;
-    std::unique_ptr<QTextDocument> document;
+    std::unique_ptr<QTextDocument> previous;
+    // The window's commands wait for the new document (its input is not
+    // held back during the run: it is the modal window).
+    const std::vector<QWidget*> commands{SavePdfButton, SaveOdtButton, PrintButton, FullListBox};
+    for (QWidget* w : commands) w->setEnabled(false);
+    // The document is built and its pages drawn for the preview in one run,
+    // with the progress window and its Отмена in both.
     const bool completed = runWithProgress(progress_, [&](MethodHost& host) {
-        document = buildDecisionReport(content, ChartForm::Drawing, &host);
+        std::unique_ptr<QTextDocument> document = buildDecisionReport(content, ChartForm::Drawing, &host);
+        previous = std::exchange(document_, std::move(document));
+        drawingHost_ = &host;
+        drawingStopped_ = false;
+        Preview->updatePreview();
+        drawingHost_ = nullptr;
+        if (drawingStopped_) throw RunCancelled();
     });
+    drawingHost_ = nullptr;
+    for (QWidget* w : commands) w->setEnabled(true);
     if (!completed) {
+        // "Отмена": the document shown before, as it was.
         const QSignalBlocker quiet(FullListBox);
         FullListBox->setChecked(content_.fullList);
+        if (previous) {
+            document_ = std::move(previous);
+            Preview->updatePreview();
+        }
         return;
     }
     progress_->close();
     content_ = std::move(content);
-    document_ = std::move(document);
-    Preview->updatePreview();
+}
+
+void TDecisionReportWindow::drawPagesInRun(QPrinter& printer) {
+    MethodHost& host = *drawingHost_;
+    QProgressBar* bar = progress_->ProgressBar1;
+    const QString format = bar->format();
+    bar->setFormat(ui("Страница %v из %m"));
+    host.progressStart(document_->pageCount());
+    printDecisionReport(*document_, printer, [&](int, int) {
+        host.progressStep();
+        try {
+            host.processEvents();
+        } catch (const RunCancelled&) {
+            // Not thrown through the preview's drawing: it stops at this page.
+            drawingStopped_ = true;
+            return false;
+        }
+        return true;
+    });
+    bar->setFormat(format);
 }
 
 

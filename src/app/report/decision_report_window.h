@@ -17,6 +17,7 @@ namespace qv {
 
 class Button;
 class FileDialog;
+class MethodHost;
 class TCalcBox;
 
 class TDecisionReportWindow : public QDialog {
@@ -45,14 +46,19 @@ private:
     void savePdf();
     void saveOdt();
     void print();
-    // Builds the document again with or without the full list; "Отмена"
-    // keeps the one shown.
+    // Builds the document again with or without the full list and draws its
+    // pages for the preview; "Отмена" in either keeps the one shown.
     void rebuild(bool fullList);
+    // The preview's pages drawn inside that run, counted in its progress
+    // window; its Отмена stops them (drawingStopped_).
+    void drawPagesInRun(QPrinter& printer);
 
     std::unique_ptr<QTextDocument> document_;
     DecisionReportContent content_;
     QPrinter printer_;
     TCalcBox* progress_ = nullptr;
+    MethodHost* drawingHost_ = nullptr;  // set while a rebuild draws the preview's pages
+    bool drawingStopped_ = false;
 };
 
 }  // namespace qv
