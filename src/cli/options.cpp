@@ -148,6 +148,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
                 o.decisionReportOdt = true;
             else if (!endsWith(o.decisionReportFile, ".pdf"))
                 throw UsageError("файл отчёта о решении должен иметь расширение .pdf или .odt");
+        } else if (name == "--full-list") {
+            noValue();
+            o.fullList = true;
         } else if (name == "--analysis") {
             o.analysisDir = takeValue();
         } else if (name == "--json") {
@@ -219,6 +222,10 @@ std::string helpText() {
       --encoding=КОДИРОВКА    кодировка отчёта: windows-1251 (по умолчанию)
                               или utf-8
       --decision-report=ФАЙЛ  отчёт о решении: ФАЙЛ.pdf или ФАЙЛ.odt
+      --full-list             все альтернативы в таблицах отчёта о решении
+                              (по умолчанию, как в окне отчёта, — все до 200
+                              альтернатив, при большем числе — оптимальные
+                              и следующие за ними)
       --analysis=ПАПКА        таблицы анализа устойчивости решения (CSV)
       --json=ФАЙЛ             результаты в формате JSON (схема 1:
                               /usr/share/doc/quorvane/cli-json-schema.json)

@@ -33,6 +33,9 @@ struct Options {
     bool reportUtf8 = false;
     std::string decisionReportFile;
     bool decisionReportOdt = false;
+    // Every alternative in the decision report's tables; without it, as the
+    // report window starts: all up to 200 alternatives, else the short list.
+    bool fullList = false;
     std::string analysisDir;
     std::string jsonFile;
 

@@ -300,6 +300,7 @@ int Calculation::writeAnalysis(int& argc, char** argv) {
     content.criteriaFile = QFileInfo(QFile::decodeName(o_.criteriaFile.c_str())).absoluteFilePath();
     content.alternativesFile = QFileInfo(QFile::decodeName(o_.alternativesFile.c_str())).absoluteFilePath();
     content.when = QDateTime::currentDateTime();
+    content.fullList = o_.fullList || project_.AlternativesCount() <= kFullListUpTo;
     host_.begin("Анализ устойчивости решения");
     // Some method always runs, so the analysis is always made.
     analyseForDecisionReport(content, settings, primaryText_, host_);

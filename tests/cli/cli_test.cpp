@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "../core/method_helpers.h"
@@ -459,6 +461,35 @@ TEST_F(CliTest, DecisionReportPdfNamesTheOptimalAlternativesWithoutADisplay) {
         for (const auto& optimal : doc["methods"][method]["optimal"].array())
             EXPECT_NE(text.find(optimal["name"].string()), std::string::npos) << method << "\n" << text;
     EXPECT_NE(text.find("Вторая"), std::string::npos);
+}
+
+// Past 200 alternatives the report's tables are short, as the report window
+// starts, and say so; --full-list puts every alternative in them.
+TEST_F(CliTest, DecisionReportOfManyAlternativesIsShortUnlessTheFullListIsAsked) {
+    ColourPrice many;
+    for (int k = 0; k < 210; ++k)
+        many.alternative(("Вариант " + std::to_string(k + 1)).c_str(), {k % 2 ? "Синий" : "Белый", std::to_string(k % 100)});
+    writeProject(many.project, folder);
+    const std::string pdf = folder / "r.pdf";
+    Ran ran = run({"--coefficient=0.3", "--decision-report=" + pdf});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    // The alternatives a report's text names.
+    const auto named = [](const std::string& text) {
+        std::set<std::string> names;
+        static const std::regex name("Вариант (\\d+)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it)
+            names.insert((*it)[1]);
+        return names;
+    };
+    std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("из 213 альтернатив"), std::string::npos) << text.substr(0, 3000);
+    EXPECT_LT(named(text).size(), 200u);
+    ran = run({"--coefficient=0.3", "--full-list", "--decision-report=" + pdf});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    text = pdfText(pdf);
+    EXPECT_EQ(text.find("Показаны "), std::string::npos);
+    EXPECT_EQ(named(text).size(), 210u);
+    EXPECT_EQ(run({"--full-list=yes", "--decision-report=" + pdf}).status, 2);
 }
 
 TEST_F(CliTest, DecisionReportOdtAndAnalysisTables) {
