@@ -158,6 +158,9 @@ struct Layout {
     // their short forms, and the note below the plot that gives the short
     // ones whole.
     QStringList yLabels;
+    // The x axis's category labels as drawn: whole or in their short forms
+    // (those are noted too, for the caller to give beside the chart).
+    QStringList xLabels;
     QStringList noted;
     QStringList noteLines;
     QRectF noteBox;
@@ -255,12 +258,21 @@ QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm,
     return labels;
 }
 
-// The labels under the plot of a category x axis: in print, where the axis
-// has short forms, those (the caller gives the categories whole beside the
-// chart), else the categories.
-QStringList acrossLabels(const Chart& chart) {
-    if (chart.wholeTexts && chart.x.keys.size() == chart.x.categories.size()) return chart.x.keys;
-    return chart.x.categories;
+// The labels under the plot of a category x axis, across `width`: in print,
+// where the axis has short forms and its categories do not all fit side by
+// side whole, the short forms, the categories listed whole in `noted` (for
+// the caller to give beside the chart); else the categories.
+QStringList acrossLabels(const Chart& chart, double width, const QFontMetricsF& fm, QStringList* noted) {
+    const QStringList& categories = chart.x.categories;
+    if (!chart.wholeTexts || chart.x.keys.size() != categories.size() || categories.isEmpty()) return categories;
+    const double slot = width / static_cast<double>(categories.size());
+    if (widestText(fm, categories, width) + 4.0 <= slot) return categories;
+    for (qsizetype k = 0; k < categories.size(); ++k) {
+        const QString& key = chart.x.keys[k];
+        const QString& text = categories[k];
+        if (noted) *noted << (text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text);
+    }
+    return chart.x.keys;
 }
 
 Layout computeLayoutWith(const Chart& chart, const QRectF& area, int topRows) {
@@ -309,7 +321,8 @@ Layout computeLayoutWith(const Chart& chart, const QRectF& area, int topRows) {
     // The x labels' height decides the plot's height, which decides the y
     // ticks and their width, which decides the plot's width and whether the
     // x category labels fit across; upright labels take a second pass.
-    const double xCategoryWidth = widestText(fm, acrossLabels(chart), inner.height() * 0.3);
+    if (chart.x.isCategory()) l.xLabels = acrossLabels(chart, inner.width(), fm, &l.noted);
+    const double xCategoryWidth = widestText(fm, l.xLabels, inner.height() * 0.3);
     for (int pass = 0; pass < 2; ++pass) {
         l.xLabelHeight = l.xVertical ? xCategoryWidth : line;
         const double bottom = inner.bottom() - xTitle - l.xLabelHeight - kTick - kGap;
@@ -461,7 +474,7 @@ void drawGridAndTicks(QPainter& painter, const Layout& l, const Chart& chart, co
 
     // x axis: numeric ticks or category labels.
     if (chart.x.isCategory()) {
-        const QStringList cats = acrossLabels(chart);
+        const QStringList& cats = l.xLabels;
         for (qsizetype k = 0; k < cats.size(); k += l.xEvery) {
             const double px = xm.toPixel(static_cast<double>(k));
             painter.setPen(axisPen);

@@ -64,8 +64,9 @@ struct ChartAxis {
     // Short forms of the categories (one for each, e.g. their numbers "7."):
     // in print (Chart::wholeTexts), a category of the side axis too long for
     // its place beside the plot shows its short form there, and a note below
-    // the plot gives it whole ("7. the whole name"); the categories across
-    // show their short forms, and the caller gives them whole beside the chart.
+    // the plot gives it whole ("7. the whole name"); where the categories
+    // across do not all fit side by side whole, they show their short forms,
+    // and the caller gives them whole beside the chart (chartNoteEntries).
     QStringList keys;
     bool isCategory() const { return !categories.isEmpty(); }
 };

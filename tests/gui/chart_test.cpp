@@ -592,8 +592,21 @@ TEST(ChartCategoriesAcross, PrintShowsTheirShortFormsAndTheScreenTheirNames) {
     const QSize size(600, 360);
     named.wholeTexts = numbered.wholeTexts = true;
     EXPECT_EQ(qv::renderChart(named, size), qv::renderChart(numbered, size));
+    EXPECT_EQ(qv::chartNoteEntries(named, size.width()).size(), 12);
+    EXPECT_EQ(qv::chartNoteEntries(named, size.width()).front(), QStringLiteral("1.\u00A0Стоимость владения за пять лет"));
     named.wholeTexts = numbered.wholeTexts = false;
     EXPECT_NE(qv::renderChart(named, size), qv::renderChart(numbered, size));
+
+    // Names that fit side by side stand whole in print too.
+    Chart few = named;
+    few.x.categories = {QStringLiteral("1. Цена"), QStringLiteral("2. Район"), QStringLiteral("3. Этаж")};
+    few.x.keys = {QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.")};
+    few.lines = {{{{0, 0.2}, {2, 0.8}}, qv::ChartBlue, Emphasis::Normal}};
+    few.wholeTexts = true;
+    Chart plain = few;
+    plain.x.keys.clear();
+    EXPECT_EQ(qv::renderChart(few, size), qv::renderChart(plain, size));
+    EXPECT_TRUE(qv::chartNoteEntries(few, size.width()).isEmpty());
 }
 
 }  // namespace

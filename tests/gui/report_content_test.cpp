@@ -86,8 +86,8 @@ TEST(ReportContent, HasEverySectionInItsOrder) {
         QStringLiteral("Коэффициент Гурвица"), QStringLiteral("Важность критериев"),
         QStringLiteral("Профили альтернатив"), QStringLiteral("Замечания к данным")};
     EXPECT_EQ(headings(document), expected);
-    // The profile chart numbers its criteria in print; every name stands
-    // whole in the paragraph after it.
+    // The profile chart numbers its forty criteria in print; every name
+    // stands whole in the paragraph after it.
     const auto profiles = std::find_if(document.blocks.begin(), document.blocks.end(), [](const Doc::Block& b) {
         const auto* h = std::get_if<Doc::Heading>(&b);
         return h && h->text == QStringLiteral("Профили альтернатив");

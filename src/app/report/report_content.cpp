@@ -9,6 +9,7 @@
 #include "app/analysis/analysis_texts.h"
 #include "app/report/report_outcome.h"
 #include "model/layout.h"
+#include "platform/chart.h"
 #include "platform/text_edge.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -482,15 +483,16 @@ void writeAnalysis(ReportBuilder& w, const DecisionReportContent& content) {
     }
 
     w.heading(ui("Профили альтернатив"), 2);
-    const Chart profiles = profileChart(a, {});
-    w.chart(profiles);
-    // In print the chart numbers its criteria; their names stand whole here.
-    if (!profiles.x.keys.isEmpty()) {
-        QStringList names;
-        for (std::size_t k = 0; k < a.criterionNames.size(); ++k)
-            names << QStringLiteral("%1.").arg(k + 1) + QChar(0xA0) + cp(a.criterionNames[k]);
-        w.paragraph(ui("Критерии диаграммы профилей под номерами: ") + names.join(QStringLiteral("; ")) + QLatin1Char('.'));
-    }
+    // Print names the criteria whole under the plot where they fit side by
+    // side, else by their numbers there and whole after the chart.
+    Chart profiles = profileChart(a, {});
+    profiles.wholeTexts = true;
+    for (qsizetype k = 0; k < profiles.x.categories.size() && static_cast<std::size_t>(k) < a.criterionNames.size(); ++k)
+        profiles.x.categories[k] = QStringLiteral("%1. ").arg(k + 1) + cp(a.criterionNames[static_cast<std::size_t>(k)]);
+    const QStringList numbered = chartNoteEntries(profiles, PagedDocument::chartSize().width());
+    w.chart(std::move(profiles));
+    if (!numbered.isEmpty())
+        w.paragraph(ui("Критерии диаграммы профилей под номерами: ") + numbered.join(QStringLiteral("; ")) + QLatin1Char('.'));
     if (!a.current().degrees.empty()) w.chart(degreeChart(a));
 }
 
