@@ -21,8 +21,10 @@
 #include <stdexcept>
 
 #include "files/c_numbers.h"
+#include "files/sheet_dates.h"
 #include "files/sheet_process.h"
 #include "files/sheet_read.h"
+#include "files/sheet_zip_directory.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 
@@ -32,110 +34,6 @@ using namespace literals;
 namespace ss = orcus::spreadsheet;
 
 namespace {
-
-// ---- the package's directory ------------------------------------------------------------
-
-struct ZipEntry {
-    std::string name;
-    bool encrypted = false;
-};
-
-struct ZipDirectory {
-    std::vector<ZipEntry> entries;
-    std::string problem;  // empty: the directory is sound and within the limits
-
-    bool has(std::string_view name) const {
-        for (const ZipEntry& e : entries)
-            if (e.name == name) return true;
-        return false;
-    }
-};
-
-std::uint32_t le16(std::string_view b, std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-}
-std::uint32_t le32(std::string_view b, std::size_t at) {
-    return le16(b, at) | (le16(b, at + 2) << 16);
-}
-
-// The central directory, read as liborcus reads it, with every size and
-// offset checked against the package and the limits.
-ZipDirectory readZipDirectory(std::string_view b, const std::string& shownName, const SheetLimits& limits) {
-    ZipDirectory dir;
-    const std::string damaged = fileNamed(shownName) + "повреждён или обрезан: его нельзя прочитать как XLSX или ODS."_cp;
-    constexpr std::size_t kEndSize = 22;
-    if (b.size() < kEndSize) {
-        dir.problem = damaged;
-        return dir;
-    }
-    // The end record lies within the last 22 + 65535 bytes.
-    std::size_t end = std::string_view::npos;
-    const std::size_t lowest = b.size() > kEndSize + 0xFFFF ? b.size() - kEndSize - 0xFFFF : 0;
-    for (std::size_t at = b.size() - kEndSize + 1; at-- > lowest;)
-        if (b.compare(at, 4, "PK\x05\x06") == 0) {
-            end = at;
-            break;
-        }
-    if (end == std::string_view::npos) {
-        dir.problem = damaged;
-        return dir;
-    }
-    const std::size_t count = le16(b, end + 10);
-    const std::size_t dirSize = le32(b, end + 12), dirStart = le32(b, end + 16);
-    if (dirStart > end || dirSize > end - dirStart) {
-        dir.problem = damaged;
-        return dir;
-    }
-    const std::string tooLarge = fileNamed(shownName) + "не может быть импортирован: распакованный, он занял бы больше "_cp +
-                                 intToStr(static_cast<long long>(limits.unpackedBytes / (1024u * 1024u))) +
-                                 " МБ (так бывает у повреждённых файлов и у «zip-бомб»)."_cp;
-    std::size_t unpacked = 0;
-    std::size_t at = dirStart;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (at + 46 > end || b.compare(at, 4, "PK\x01\x02") != 0) {
-            dir.problem = damaged;
-            return dir;
-        }
-        const std::uint32_t flags = le16(b, at + 8), method = le16(b, at + 10);
-        const std::size_t packed = le32(b, at + 20), size = le32(b, at + 24);
-        const std::size_t nameLen = le16(b, at + 28), extraLen = le16(b, at + 30), commentLen = le16(b, at + 32);
-        const std::size_t local = le32(b, at + 42);
-        if (at + 46 + nameLen + extraLen + commentLen > end) {
-            dir.problem = damaged;
-            return dir;
-        }
-        ZipEntry entry;
-        entry.name.assign(b.substr(at + 46, nameLen));
-        entry.encrypted = (flags & 1u) != 0;
-        // The part's own header and data must lie inside the package.
-        if (local + 30 > b.size() || b.compare(local, 4, "PK\x03\x04") != 0) {
-            dir.problem = damaged;
-            return dir;
-        }
-        const std::size_t dataStart = local + 30 + le16(b, local + 26) + le16(b, local + 28);
-        if (dataStart > b.size() || packed > b.size() - dataStart) {
-            dir.problem = damaged;
-            return dir;
-        }
-        if (method != 0 && method != 8) {
-            dir.problem = fileNamed(shownName) + "сжат способом, который программа не читает. Сохраните его в программе "
-                                                 "электронных таблиц снова."_cp;
-            return dir;
-        }
-        if (method == 0 && size != packed) {
-            dir.problem = damaged;
-            return dir;
-        }
-        if (size > limits.unpackedBytes || unpacked + size > limits.unpackedBytes) {
-            dir.problem = tooLarge;
-            return dir;
-        }
-        unpacked += size;
-        dir.entries.push_back(std::move(entry));
-        at += 46 + nameLen + extraLen + commentLen;
-    }
-    return dir;
-}
 
 // ---- the cells liborcus reports ----------------------------------------------------------
 
@@ -183,97 +81,6 @@ SheetCell dateCell(int year, int month, int day, int hour, int minute, double se
     return cell;
 }
 
-
-// ---- dates: a number shown through a date format -------------------------------------------
-
-// Whether a number format code shows a date or a time: it names days,
-// months with days or years, or hours, minutes and seconds outside quoted
-// texts, escaped characters and brackets (colours, conditions, locales).
-struct DateForm {
-    bool date = false;
-    bool time = false;
-};
-
-DateForm dateFormOfCode(std::string_view code) {
-    DateForm form;
-    bool quoted = false, bracket = false;
-    for (std::size_t k = 0; k < code.size(); ++k) {
-        const char c = code[k];
-        if (quoted) {
-            quoted = c != '"';
-            continue;
-        }
-        if (bracket) {
-            // [h], [mm], [ss]: elapsed time.
-            if (c == 'h' || c == 'H' || c == 's' || c == 'S') form.time = true;
-            bracket = c != ']';
-            continue;
-        }
-        switch (c) {
-        case '"': quoted = true; break;
-        case '[': bracket = true; break;
-        case '\\': case '_': case '*': ++k; break;
-        case 'd': case 'D': case 'y': case 'Y': form.date = true; break;
-        case 'h': case 'H': case 's': case 'S': form.time = true; break;
-        default: break;
-        }
-    }
-    return form;
-}
-
-// The built-in number formats of XLSX that show dates and times.
-DateForm dateFormOfBuiltin(std::size_t id) {
-    DateForm form;
-    form.date = (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
-                (id >= 50 && id <= 58);
-    form.time = (id >= 18 && id <= 22) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47);
-    return form;
-}
-
-// The days from 1970-01-01 to a civil date and back (proleptic Gregorian).
-void civilFromDays(long long z, int& year, int& month, int& day) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-// The text a sheet shows for a serial date number: "ДД.ММ.ГГГГ", with
-// " ЧЧ:ММ" (and ":СС") when it has a time of day; a time alone without the
-// date. None for a number no date stands for.
-std::optional<std::string> serialDateText(double serial, DateForm form, bool from1904) {
-    if (!std::isfinite(serial) || serial < 0.0 || serial >= 2958466.0) return std::nullopt;
-    const long long whole = static_cast<long long>(serial);
-    long long seconds = static_cast<long long>(std::llround((serial - static_cast<double>(whole)) * 86400.0));
-    long long days = whole;
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++days;
-    }
-    auto two = [](long long n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-    std::string text;
-    if (form.date) {
-        int year = 1900, month = 2, day = 29;  // serial 60: the 29th of February 1900 that spreadsheets count
-        if (from1904 || days != 60) {
-            // Serial 1 is 1900-01-01 (1904-01-02 in the 1904 system); before
-            // March 1900 the count has no 29th of February to skip.
-            const long long fromEpoch = from1904 ? days - 24107 : (days < 60 ? days - 25568 : days - 25569);
-            civilFromDays(fromEpoch, year, month, day);
-        }
-        text = two(day) + "." + two(month) + "." + std::to_string(year);
-    }
-    if (!form.date || seconds != 0) {
-        if (!text.empty()) text += ' ';
-        text += two(seconds / 3600) + ":" + two(seconds / 60 % 60);
-        if (seconds % 60 != 0) text += ":" + two(seconds % 60);
-    }
-    return text;
-}
 
 // The number formats of the cell formats, all else of the styles ignored.
 class NumberFormats : public ss::iface::import_styles {
