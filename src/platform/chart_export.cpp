@@ -2,28 +2,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <string>
-#include <string_view>
 
-#include "files/listfile.h"
+#include "platform/file_edge.h"
 
 namespace qv {
 namespace {
-
-// The chart is painted into memory first: only a complete file replaces
-// the old one.
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty() || bytes.isEmpty()) return false;
-    const QByteArray name = QFile::encodeName(path);
-    return writeFileReplacing(std::string(name.constData(), static_cast<std::size_t>(name.size())),
-                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 // The page is laid out in pixels of 96 to the inch, as on the screen, so
 // that the texts and lines keep the sizes they have in the window.
@@ -53,7 +41,7 @@ bool writePngImage(const QString& path, const QImage& image) {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     buffer.close();
-    return writeBytes(path, bytes);
+    return writeFileBytes(path, bytes);
 }
 
 bool writeChartPdf(const QString& path, const Chart& chart) {
@@ -73,7 +61,7 @@ bool writeChartPdf(const QString& path, const Chart& chart) {
         if (!painter.end()) return false;
     }
     if (!bytes.startsWith("%PDF-")) return false;
-    return writeBytes(path, bytes);
+    return writeFileBytes(path, bytes);
 }
 
 }  // namespace qv
