@@ -527,7 +527,12 @@ PagedDocument longTable(int rows) {
         d.table({u("№"), u("Оптимальная"), u("Описание альтернативы")}, {10, 16, 74});
     for (int r = 0; r < rows; ++r) {
         QString text = u("Квартира номер %1 у парка").arg(r + 1);
-        if (r % 7 == 3) text += QChar::LineSeparator + u("вторая строка");
+        // Rows of two to five lines here and there, so that page ends
+        // meet some of them.
+        if (r % 9 == 4) {
+            const char* const more[] = {"вторая строка", "третья", "четвёртая", "пятая"};
+            for (int k = 0; k <= r / 9 % 4; ++k) text += QChar::LineSeparator + u(more[k]);
+        }
         PagedDocument::addRow(t, {QStringLiteral("%1").arg(r + 1, 4, 10, QLatin1Char('0')), u("Глянцевый"), text},
                               r % 5 == 0);
     }
@@ -843,9 +848,10 @@ TEST(OdtInLibreOffice, LongTableRepeatsItsHeaderOnEveryPageAndBreaksNoWord) {
         EXPECT_LT(at, 6) << "the header row is not at the top of page " << k + 1;
         // Rows are kept whole: below the header a row begins, never the
         // second line of a cell.
-        if (at >= 0 && at + 1 < lines.size())
+        if (at >= 0 && at + 1 < lines.size()) {
             EXPECT_TRUE(!lines[at + 1].isEmpty() && lines[at + 1][0].isDigit())
                 << "page " << k + 1 << " goes on with: " << lines[at + 1].toStdString();
+        }
         EXPECT_TRUE(pages[k].contains(u("Страница %1 из %2").arg(k + 1).arg(pages.size()))) << "page " << k + 1;
     }
 
