@@ -172,6 +172,15 @@ void writeText(Part& part, const QString& text) {
     flush();
 }
 
+// A text that stands as it is (metadata, a font's name): only the
+// characters XML cannot hold are replaced.
+QString cleaned(const QString& text) {
+    QString out = text;
+    for (qsizetype k = 0; k < out.size(); ++k)
+        if (unwritable(text, k)) out[k] = QChar::ReplacementCharacter;
+    return out;
+}
+
 void paragraph(Part& part, const char* style, const QString& text) {
     part.open("text:p");
     if (style) part.attr("text:style-name", style);
@@ -194,7 +203,7 @@ void fontFaces(Part& p) {
     p.open("office:font-face-decls");
     p.empty("style:font-face");
     p.attr("style:name", "Body");
-    p.attr("svg:font-family", QLatin1Char('\'') + bodyFamily() + QLatin1Char('\''));
+    p.attr("svg:font-family", QLatin1Char('\'') + cleaned(bodyFamily()) + QLatin1Char('\''));
     p.attr("style:font-family-generic", "swiss");
     p.attr("style:font-pitch", "variable");
     p.close();
@@ -582,7 +591,7 @@ QByteArray metaPart(const QString& title) {
     p.characters(QStringLiteral("Quorvane"));
     p.close();
     p.open("dc:title");
-    writeText(p, title);
+    p.characters(cleaned(title));
     p.close();
     p.close();
     return p.finish();

@@ -389,16 +389,19 @@ INSTANTIATE_TEST_SUITE_P(Odt, OdtParts,
                                            PartCase{"Manifest", "META-INF/manifest.xml", "manifest:manifest"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The title is plain text (no paragraph markup), XML's signs escaped and
+// a character XML cannot hold replaced.
 TEST(OdtPackage, MetaHoldsTheTitleAsGiven) {
     PagedDocument d;
-    d.title = u("Отчёт <о> & \"решении\"");
+    d.title = u("Отчёт <о> & \"решении\"  от\x01 2 января");
     const Package p = write(d);
     QXmlStreamReader xml(p.files.at(QStringLiteral("meta.xml")));
     QString title;
     while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"dc:title") title = readText(xml);
-    EXPECT_FALSE(xml.hasError());
-    EXPECT_EQ(title, d.title);
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"dc:title")
+            title = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, u("Отчёт <о> & \"решении\"  от\xef\xbf\xbd 2 января"));
 }
 
 TEST(OdtPackage, EmptyDocumentIsStillACompleteFile) {
