@@ -190,6 +190,19 @@ void paragraph(Part& part, const char* style, const QString& text) {
 
 // ---- styles ------------------------------------------------------------
 
+// Opens a style of `family`; its properties follow, then close().
+void openStyle(Part& p, const QString& name, const char* family) {
+    p.open("style:style");
+    p.attr("style:name", name);
+    p.attr("style:family", family);
+}
+
+// A named paragraph style, with the name the office suite shows for it.
+void openParagraphStyle(Part& p, const char* name, const char* display) {
+    openStyle(p, QLatin1String(name), "paragraph");
+    p.attr("style:display-name", QString::fromUtf8(display));
+}
+
 // The family the dialog font prints in here (the first installed of its
 // families), so that the office suite sets the text as print does.
 QString bodyFamily() {
@@ -259,10 +272,7 @@ void stylesPart(Part& p) {
     p.attr("fo:hyphenate", "false");
     p.close();
     for (const ParagraphStyle& s : kParagraphStyles) {
-        p.open("style:style");
-        p.attr("style:name", s.name);
-        p.attr("style:display-name", QString::fromUtf8(s.display));
-        p.attr("style:family", "paragraph");
+        openParagraphStyle(p, s.name, s.display);
         if (s.outline > 0) p.attr("style:default-outline-level", QString::number(s.outline));
         p.empty("style:paragraph-properties");
         p.attr("fo:margin-top", pt(pointsOf(s.top)));
@@ -272,10 +282,7 @@ void stylesPart(Part& p) {
         p.close();
     }
     // A figure: centred, between its margins, never split.
-    p.open("style:style");
-    p.attr("style:name", "Figure");
-    p.attr("style:display-name", QString::fromUtf8("Рисунок"));
-    p.attr("style:family", "paragraph");
+    openParagraphStyle(p, "Figure", "Рисунок");
     p.empty("style:paragraph-properties");
     p.attr("fo:margin-top", pt(pointsOf(4)));
     p.attr("fo:margin-bottom", pt(pointsOf(8)));
@@ -283,10 +290,7 @@ void stylesPart(Part& p) {
     p.attr("fo:keep-together", "always");
     p.close();
     // The page number: 8 pt, grey, centred.
-    p.open("style:style");
-    p.attr("style:name", "Footer");
-    p.attr("style:display-name", QString::fromUtf8("Нижний колонтитул"));
-    p.attr("style:family", "paragraph");
+    openParagraphStyle(p, "Footer", "Нижний колонтитул");
     p.empty("style:paragraph-properties");
     p.attr("fo:text-align", "center");
     p.attr("fo:margin-top", "0pt");
@@ -366,9 +370,7 @@ std::vector<double> columnShares(const PagedDocument::Table& t, qsizetype column
 
 void tableStyles(Part& p, int index, const std::vector<double>& shares) {
     const QString name = QStringLiteral("Table%1").arg(index);
-    p.open("style:style");
-    p.attr("style:name", name);
-    p.attr("style:family", "table");
+    openStyle(p, name, "table");
     p.empty("style:table-properties");
     p.attr("style:width", pt(kTextWidthPt));
     p.attr("table:align", "margins");
@@ -377,9 +379,7 @@ void tableStyles(Part& p, int index, const std::vector<double>& shares) {
     p.attr("table:border-model", "collapsing");
     p.close();
     for (std::size_t c = 0; c < shares.size(); ++c) {
-        p.open("style:style");
-        p.attr("style:name", name + QLatin1Char('.') + QString::number(c + 1));
-        p.attr("style:family", "table-column");
+        openStyle(p, name + QLatin1Char('.') + QString::number(c + 1), "table-column");
         p.empty("style:table-column-properties");
         p.attr("style:column-width", pt(kTextWidthPt * shares[c]));
         // Relative widths in ten-thousandths of the table, as whole numbers.
@@ -391,17 +391,13 @@ void tableStyles(Part& p, int index, const std::vector<double>& shares) {
 
 void commonTableStyles(Part& p) {
     // Every row is kept whole on its page.
-    p.open("style:style");
-    p.attr("style:name", "Row");
-    p.attr("style:family", "table-row");
+    openStyle(p, QStringLiteral("Row"), "table-row");
     p.empty("style:table-row-properties");
     p.attr("fo:keep-together", "always");
     p.close();
     const QString border = pt(pointsOf(0.5)) + QStringLiteral(" solid #909090");
     for (const bool header : {false, true}) {
-        p.open("style:style");
-        p.attr("style:name", header ? "HeaderCell" : "Cell");
-        p.attr("style:family", "table-cell");
+        openStyle(p, header ? "HeaderCell" : "Cell", "table-cell");
         p.empty("style:table-cell-properties");
         p.attr("fo:padding", pt(pointsOf(2)));
         p.attr("fo:border", border);
@@ -519,9 +515,7 @@ void figureBody(Part& p, const QString& path, QSizeF size, int index) {
 }
 
 void pictureStyle(Part& p) {
-    p.open("style:style");
-    p.attr("style:name", "Picture");
-    p.attr("style:family", "graphic");
+    openStyle(p, QStringLiteral("Picture"), "graphic");
     p.empty("style:graphic-properties");
     p.attr("style:vertical-pos", "top");
     p.attr("style:vertical-rel", "baseline");

@@ -151,8 +151,12 @@ struct Content {
     Styles styles;
 };
 
+// A style under its name; a default style as "#default-" and its family.
 void readStyle(QXmlStreamReader& xml, Styles& styles) {
-    const QString name = xml.attributes().value(QLatin1String("style:name")).toString();
+    const QXmlStreamAttributes own = xml.attributes();
+    const QString name = xml.qualifiedName() == u"style:default-style"
+                             ? QStringLiteral("#default-") + own.value(QLatin1String("style:family")).toString()
+                             : own.value(QLatin1String("style:name")).toString();
     auto& props = styles[name];
     for (const QXmlStreamAttribute& a : xml.attributes()) props[a.qualifiedName().toString()] = a.value().toString();
     // A page's footer has properties of the same names: "footer/..." here.
@@ -226,24 +230,7 @@ Content readXml(const QByteArray& bytes) {
         const QXmlStreamAttributes a = xml.attributes();
         if (name == u"style:style" || name == u"style:page-layout" || name == u"style:default-style" ||
             name == u"style:font-face") {
-            Styles& into = c.styles;
-            if (name == u"style:default-style") {
-                auto& props = into[QStringLiteral("#default-") + a.value(QLatin1String("style:family")).toString()];
-                QXmlStreamReader& r = xml;
-                int depth = 1;
-                while (depth > 0 && !r.atEnd()) {
-                    r.readNext();
-                    if (r.isStartElement()) {
-                        ++depth;
-                        for (const QXmlStreamAttribute& at : r.attributes())
-                            props[at.qualifiedName().toString()] = at.value().toString();
-                    } else if (r.isEndElement()) {
-                        --depth;
-                    }
-                }
-            } else {
-                readStyle(xml, into);
-            }
+            readStyle(xml, c.styles);
         } else if (name == u"table:table") {
             c.tables.push_back(readTable(xml));
         } else if (name == u"draw:frame") {
