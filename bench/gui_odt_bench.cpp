@@ -1,7 +1,9 @@
 // The OpenDocument file of a paged document with long tables: 50,000 rows
 // of 8 columns (plain texts, numbers, a bold row in ten, a line break in a
 // few cells), and the same with a chart; the median of a few runs, the
-// file's size and the memory the process peaked at.
+// file's size and the memory the process peaked at. With a file name as
+// its argument it leaves the file of the plain table there (to open it in
+// an office suite).
 #include "gui_bench.h"
 
 #include <QApplication>
@@ -63,6 +65,13 @@ int main(int argc, char** argv) {
             const QByteArray bytes = qv::odtFileBytes(d);
             times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
             size = bytes.size();
+            if (argc > 1 && !chart && run == 0) {
+                QFile file(QString::fromLocal8Bit(argv[1]));
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+                    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+                    return 1;
+                }
+            }
             if (bytes.isEmpty()) {
                 std::fprintf(stderr, "no file\n");
                 return 1;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/fonts.h"
 
@@ -80,21 +81,31 @@ public:
             xml_.writeAttribute(QStringLiteral("xmlns:") + QLatin1String(ns[0]), QLatin1String(ns[1]));
         attr("office:version", QStringLiteral("1.2"));
     }
+    // The part in UTF-8; empty on a failure.
     QByteArray finish() {
         xml_.writeEndDocument();
         return xml_.hasError() ? QByteArray() : std::move(bytes_);
     }
 
-    void open(const char* name) { xml_.writeStartElement(QLatin1String(name)); }
+    void open(const char* name) { xml_.writeStartElement(cached(name)); }
     void close() { xml_.writeEndElement(); }
-    void empty(const char* name) { xml_.writeEmptyElement(QLatin1String(name)); }
-    void attr(const char* name, const QString& value) { xml_.writeAttribute(QLatin1String(name), value); }
-    void attr(const char* name, const char* value) { xml_.writeAttribute(QLatin1String(name), QLatin1String(value)); }
+    void empty(const char* name) { xml_.writeEmptyElement(cached(name)); }
+    void attr(const char* name, const QString& value) { xml_.writeAttribute(cached(name), value); }
+    void attr(const char* name, const char* value) { xml_.writeAttribute(cached(name), cached(value)); }
     void characters(const QString& text) { xml_.writeCharacters(text); }
 
 private:
+    // The names and fixed values, literals all, made into strings once:
+    // a long table writes the same few millions of times.
+    const QString& cached(const char* literal) {
+        auto it = names_.find(literal);
+        if (it == names_.end()) it = names_.emplace(literal, QString::fromLatin1(literal)).first;
+        return it->second;
+    }
+
     QByteArray bytes_;
     QXmlStreamWriter xml_;
+    std::unordered_map<const char*, QString> names_;
 };
 
 // A character XML 1.0 cannot hold (most control characters, the two
@@ -250,8 +261,10 @@ const ParagraphStyle kParagraphStyles[] = {
     {"Text_20_body", "Текст", 9.5, false, 0.0, 4.0, false, 0},
     {"Caption_20_strong", "Подпись", 9.5, true, 0.0, 4.0, true, 0},
     {"Table_20_Heading", "Заголовок таблицы", 8.5, true, 0.0, 0.0, false, 0},
-    {"Table_20_Contents", "Текст таблицы", 9.5, false, 0.0, 0.0, false, 0},
-    {"Table_20_Strong", "Выделенный текст таблицы", 9.5, true, 0.0, 0.0, false, 0},
+    // Short names for the cells' texts (the office suite shows the
+    // display names): a long table holds them millions of times.
+    {"TC", "Текст таблицы", 9.5, false, 0.0, 0.0, false, 0},
+    {"TS", "Выделенный текст таблицы", 9.5, true, 0.0, 0.0, false, 0},
 };
 
 void stylesPart(Part& p) {
@@ -440,7 +453,7 @@ void tableBody(Part& p, int index, const PagedDocument::Table& t, qsizetype colu
         p.attr("table:style-name", "Row");
         for (qsizetype c = 0; c < columns; ++c) {
             p.open("table:table-cell");
-            paragraph(p, strong ? "Table_20_Strong" : "Table_20_Contents", c < row.size() ? row[c] : empty);
+            paragraph(p, strong ? "TS" : "TC", c < row.size() ? row[c] : empty);
             p.close();
         }
         p.close();
