@@ -3,7 +3,7 @@
 // few cells), and the same with a chart; the median of a few runs, the
 // file's size and the memory the process peaked at. With a file name as
 // its argument it leaves the file of the plain table there (to open it in
-// an office suite).
+// an office suite); a second argument gives another number of rows.
 #include "gui_bench.h"
 
 #include <QApplication>
@@ -12,7 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/chart.h"
@@ -55,8 +57,9 @@ double peakMegabytes() {
 int main(int argc, char** argv) {
     qvbench::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
+    const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50000;
     for (const bool chart : {false, true}) {
-        const qv::PagedDocument d = longDocument(50000, chart);
+        const qv::PagedDocument d = longDocument(rows, chart);
         std::vector<double> times;
         qsizetype size = 0;
         for (int run = 0; run < 5; ++run) {
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        std::printf("odt, 50000 rows x 8 columns%s: %.3f s (median of 5), %.1f MB file, peak %.0f MB\n",
+        std::printf("odt, %d rows x 8 columns%s: %.3f s (median of 5), %.1f MB file, peak %.0f MB\n", rows,
                     chart ? " and a chart" : "", qvbench::median(times), static_cast<double>(size) / 1e6,
                     peakMegabytes());
     }
