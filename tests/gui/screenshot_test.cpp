@@ -176,7 +176,8 @@ TEST_F(Screenshots, FunctionPlotAndManual) {
 }
 
 // The decision report of the sample with every method's result: its window,
-// and the PDF whose first pages scripts/screenshot turns into pictures.
+// and the PDF and OpenDocument files whose first pages scripts/screenshot
+// turns into pictures.
 TEST_F(Screenshots, DecisionReport) {
     const QString out = qEnvironmentVariable("QUORVANE_SCREENSHOT_DIR");
     if (out.isEmpty()) GTEST_SKIP() << "QUORVANE_SCREENSHOT_DIR is not set";
@@ -195,6 +196,10 @@ TEST_F(Screenshots, DecisionReport) {
     content.analysis = qv::analyseDecision(form->project, settings, {}, host);
     auto document = qv::buildDecisionReport(content, qv::ChartForm::Drawing);
     ASSERT_TRUE(qv::writeDecisionPdf(*document, QDir(out).filePath(QStringLiteral("decision-report.pdf"))));
+    // And the OpenDocument file, whose pages scripts/screenshot shows as
+    // LibreOffice sets them (where it is installed).
+    ASSERT_TRUE(qv::writeDecisionOdt(*qv::buildDecisionReport(content, qv::ChartForm::Picture),
+                                     QDir(out).filePath(QStringLiteral("decision-report.odt"))));
     qv::TDecisionReportWindow window(std::move(document), content, false, form);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
