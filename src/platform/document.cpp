@@ -21,6 +21,7 @@ namespace {
 constexpr int kKeepWithNext = QTextFormat::UserProperty + 10;
 
 constexpr int kRowsPerTable = 40;  // rows of one table of a file to edit
+constexpr double kOfficeWidening = 1.12;  // see Layout::table
 const QSizeF kA4Pixels(210.0 / 25.4 * kDocumentResolution, 297.0 / 25.4 * kDocumentResolution);
 constexpr double kPageMarginPixels = 20.0 / 25.4 * kDocumentResolution;
 
@@ -115,6 +116,10 @@ public:
         finish();
     }
 
+    // The tables' columns as laid out, table by table: each share widened
+    // to its widest word where the others have room.
+    const std::vector<std::vector<double>>& laidOutWidths() const { return fitted_; }
+
     // The requested shares, each widened to what its column needs, the
     // room taken from the columns that have more than they need; where the
     // needs alone pass the width, they are scaled to it (a word then breaks).
@@ -197,10 +202,16 @@ private:
         const int rows = static_cast<int>(t.rows.size());
         if (host_) host_->progressStart(rows);
         std::vector<double> needs;
-        for (int c = 0; c < static_cast<int>(t.headers.size()); ++c)
-            needs.push_back(measuredNeed(fonts_, t.headers[c], rows,
-                                         [&](int r) -> const QString& { return cellOf(t, static_cast<std::size_t>(r), c); }));
+        for (int c = 0; c < static_cast<int>(t.headers.size()); ++c) {
+            double need = measuredNeed(fonts_, t.headers[c], rows,
+                                       [&](int r) -> const QString& { return cellOf(t, static_cast<std::size_t>(r), c); });
+            // An office suite sets the same fonts a little wider than Qt
+            // measures them at this resolution: its file gets room to spare.
+            if (!tables_) need = need * kOfficeWidening + 0.5;
+            needs.push_back(need);
+        }
         const std::vector<double> widths = fittedWidths(t.widths, needs);
+        fitted_.push_back(widths);
         if (tables_) {
             drawnTable(t, widths);
             return;
@@ -375,11 +386,23 @@ private:
     std::vector<Chart> drawn_;
     std::vector<QSizeF> drawnSizes_;
     DocumentTableObject* tables_ = nullptr;  // print: the tables drawn row by row
+    std::vector<std::vector<double>> fitted_;
     int pictures_ = 0;
     bool first_ = true;
 };
 
 void keepHeadingsWithNext(QTextDocument& document);
+
+// The content a document for a file to edit was laid out from, kept with
+// it: the OpenDocument file is written from the content itself, its tables
+// at the widths laid out.
+class LaidOutContent : public QObject {
+public:
+    LaidOutContent(PagedDocument laidOut, QObject* parent) : QObject(parent), content(std::move(laidOut)) {
+        setObjectName(QStringLiteral("LaidOutContent"));
+    }
+    const PagedDocument content;
+};
 
 }  // namespace
 
@@ -390,7 +413,7 @@ double columnNeed(const QString& header, int rows, const std::function<QString(i
     return measuredNeed(fonts, header, rows, cellAt);
 }
 
-std::unique_ptr<QTextDocument> layOutDocument(const PagedDocument& content, ChartForm charts, MethodHost* host) {
+std::unique_ptr<QTextDocument> layOutDocument(PagedDocument content, ChartForm charts, MethodHost* host) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     // Laid out in pages of its own (A4 at 96 dots to the inch, margins of
@@ -402,8 +425,17 @@ std::unique_ptr<QTextDocument> layOutDocument(const PagedDocument& content, Char
     root.setMargin(kPageMarginPixels);
     document->rootFrame()->setFrameFormat(root);
     document->setMetaInformation(QTextDocument::DocumentTitle, content.title);
-    Layout(*document, content, charts, host).run();
-    if (charts == ChartForm::Drawing) keepHeadingsWithNext(*document);
+    Layout layout(*document, content, charts, host);
+    layout.run();
+    if (charts == ChartForm::Drawing) {
+        keepHeadingsWithNext(*document);
+    } else {
+        std::size_t k = 0;
+        for (PagedDocument::Block& block : content.blocks)
+            if (auto* t = std::get_if<PagedDocument::Table>(&block); t && k < layout.laidOutWidths().size())
+                t->widths = layout.laidOutWidths()[k++];
+        new LaidOutContent(std::move(content), document.get());
+    }
     return document;
 }
 
@@ -551,6 +583,10 @@ QByteArray documentPdfBytes(const QTextDocument& document, const std::function<b
 }
 
 QByteArray documentOdtBytes(const QTextDocument& document) {
+    if (const auto* laidOut =
+            document.findChild<const LaidOutContent*>(QStringLiteral("LaidOutContent"), Qt::FindDirectChildrenOnly))
+        return odtFileBytes(laidOut->content);
+    // A document laid out for print: Qt's own writer.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

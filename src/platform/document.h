@@ -100,8 +100,8 @@ enum class ChartForm { Drawing, Picture };
 
 // The document laid out in pages. `host` (may be null) sees the progress
 // over the tables' rows and is asked to process pending events meanwhile.
-std::unique_ptr<QTextDocument> layOutDocument(const PagedDocument& content, ChartForm charts,
-                                              MethodHost* host = nullptr);
+// Laid out with pictures, it keeps its content for documentOdtBytes.
+std::unique_ptr<QTextDocument> layOutDocument(PagedDocument content, ChartForm charts, MethodHost* host = nullptr);
 
 // Draws every page of a laid-out document onto `device`; `pageDone(done,
 // total)` runs after each page and returns whether to go on. False when the
@@ -112,6 +112,8 @@ bool printDocument(const QTextDocument& document, QPagedPaintDevice& device,
 // The bytes of the files; empty when they cannot be made (or `pageDone` stopped).
 QByteArray documentPdfBytes(const QTextDocument& document,
                             const std::function<bool(int done, int total)>& pageDone = {});
+// The OpenDocument file of a document laid out with pictures is written from
+// its content (odtFileBytes); of any other, by Qt's own writer.
 QByteArray documentOdtBytes(const QTextDocument& document);
 
 // The OpenDocument text file of a document, written from its content: the
