@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_set>
 
 #include "platform/chart_layout.h"
 #include "platform/fonts.h"
@@ -284,10 +286,74 @@ void drawIntervalRows(QPainter& painter, const Chart& chart, const Layout& l, co
 // Each line in one stroke: a polyline per unbroken run of finite points.
 // `hairlines`: one device pixel wide whatever the painter's scale, which
 // keeps the paint engine on its fast path for thin lines in a scaled picture.
+// A segment between two points on the device, for telling repeated ones.
+struct Segment {
+    QPointF from, to;
+    friend bool operator==(const Segment&, const Segment&) = default;
+};
+struct SegmentHash {
+    std::size_t operator()(const Segment& s) const {
+        std::size_t h = 0;
+        for (const double v : {s.from.x(), s.from.y(), s.to.x(), s.to.y()})
+            h = (h ^ std::hash<double>()(v)) * 1099511628211u;
+        return h;
+    }
+};
+
+// The faint lines of many series: opaque strokes of a few shades, so a
+// segment drawn a second time leaves what it drew the first; thousands of
+// alternatives on the same criteria share most of theirs, and each is drawn
+// once. Isolated points are drawn as points.
+void strokeFaintSegments(QPainter& painter, const Chart& chart, const ValueMapping& xm, const ValueMapping& ym,
+                         bool hairlines) {
+    std::vector<int> colours;
+    for (const ChartLine& series : chart.lines)
+        if (series.emphasis == Emphasis::Faint && std::find(colours.begin(), colours.end(), series.colour) == colours.end())
+            colours.push_back(series.colour);
+    std::unordered_set<Segment, SegmentHash> seen;
+    std::vector<QLineF> lines;
+    std::vector<QPointF> points;
+    for (const int colour : colours) {
+        seen.clear();
+        lines.clear();
+        points.clear();
+        for (const ChartLine& series : chart.lines) {
+            if (series.emphasis != Emphasis::Faint || series.colour != colour) continue;
+            std::optional<QPointF> last;
+            bool alone = false;
+            for (const QPointF& p : series.points) {
+                if (!finitePoint(p)) {
+                    if (last && alone) points.push_back(*last);
+                    last.reset();
+                    continue;
+                }
+                const QPointF at(xm.toPixel(p.x()), ym.toPixel(p.y()));
+                if (last) {
+                    if (seen.insert({*last, at}).second) lines.emplace_back(*last, at);
+                    alone = false;
+                } else {
+                    alone = true;
+                }
+                last = at;
+            }
+            if (last && alone) points.push_back(*last);
+        }
+        QPen pen = seriesPen(colour, Emphasis::Faint);
+        if (hairlines) pen.setCosmetic(true);
+        painter.setPen(pen);
+        if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        if (!points.empty()) painter.drawPoints(points.data(), static_cast<int>(points.size()));
+    }
+}
+
 void strokeLines(QPainter& painter, const Chart& chart, Emphasis pass, const ValueMapping& xm, const ValueMapping& ym,
                  bool hairlines = false) {
     QPolygonF poly;
     painter.setRenderHint(QPainter::Antialiasing, pass != Emphasis::Faint);
+    if (pass == Emphasis::Faint) {
+        strokeFaintSegments(painter, chart, xm, ym, hairlines);
+        return;
+    }
     for (const ChartLine& series : chart.lines) {
         if (series.emphasis != pass || series.points.empty()) continue;
         QPen pen = seriesPen(series.colour, series.emphasis);

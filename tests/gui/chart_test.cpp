@@ -609,5 +609,24 @@ TEST(ChartCategoriesAcross, PrintShowsTheirShortFormsAndTheScreenTheirNames) {
     EXPECT_TRUE(qv::chartNoteEntries(few, size.width()).isEmpty());
 }
 
+// Faint lines drawn once or many times over, and a faint line of a single
+// point, look the same: the background of thousands of alternatives draws
+// each of its segments once.
+TEST(ChartFaintLines, RepeatedSegmentsDrawAsOnceAndSinglePointsStay) {
+    Chart once;
+    once.x = {QStringLiteral("x"), 0.0, 3.0, {}};
+    once.y = {QStringLiteral("y"), 0.0, 1.0, {}};
+    once.lines.push_back({{{0, 0.2}, {1, 0.7}, {2, 0.4}, {3, 0.9}}, qv::ChartGrey, Emphasis::Faint});
+    once.lines.push_back({{{2.5, 0.15}}, qv::ChartGrey, Emphasis::Faint});
+    once.lines.push_back({{{0, 0.9}, {3, 0.1}}, qv::ChartRed, Emphasis::Bold});
+    Chart many = once;
+    for (int k = 0; k < 3000; ++k) many.lines.insert(many.lines.begin(), once.lines[0]);
+    const QSize size(600, 360);
+    EXPECT_EQ(qv::renderChart(once, size), qv::renderChart(many, size));
+    Chart withoutPoint = once;
+    withoutPoint.lines.erase(withoutPoint.lines.begin() + 1);
+    EXPECT_NE(qv::renderChart(once, size), qv::renderChart(withoutPoint, size));
+}
+
 }  // namespace
 }  // namespace qvtest
