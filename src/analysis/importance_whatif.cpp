@@ -1,6 +1,7 @@
 #include "analysis/importance_whatif.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -85,6 +86,98 @@ std::vector<double> ImportanceWhatIf::sweep(int criterion) const {
     return all;
 }
 
+ImportanceWhatIf::Contenders ImportanceWhatIf::contenders(int criterion) const {
+    Contenders result;
+    if (criterion < 0 || criterion >= criteria_) return result;
+    // The bounds below rest on the estimate growing with the minimum and
+    // with the maximum, which needs a coefficient from 0 to 1.
+    if (!(coefficient_ >= 0.0 && coefficient_ <= 1.0)) {
+        for (int k = 0; k < alternatives_; ++k) result.moving.push_back(k);
+        return result;
+    }
+
+    // The importance moves only this criterion's weighted preference w, and
+    // w moves monotonically with it: from 0 to 100 it stays between its
+    // values at 0 and at 100. The minimum is the lower of w and the other
+    // preferences' minimum, the maximum the higher of w and theirs, so the
+    // estimate stays between its values at the two ends of w; where w stays
+    // between the others' minimum and maximum, minimum and maximum do not
+    // change, nor does the estimate. An alternative whose highest estimate
+    // is below another's lowest (or below 0, where the best starts) is
+    // never optimal and never the best. Anything not finite moves: it is
+    // simply computed at every importance.
+    enum Kind : char { Moving, Bounded, Steady };
+    std::vector<Kind> kinds(static_cast<std::size_t>(alternatives_), Moving);
+    std::vector<double> highest(static_cast<std::size_t>(alternatives_));
+    double floor = 0.0;
+    bool anySteady = false;
+    double steadyBest = 0.0;
+    for (int k = 0; k < alternatives_; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_) +
+                               static_cast<std::size_t>(criterion);
+        const Split& split = splits_[at];
+        const double restMinimum = std::min(split.before.minimum, split.laterMinimum);
+        const double restMaximum = std::max(split.before.maximum, split.laterMaximum);
+        const double atZero = weightedPreference(0, preferences_[at]);
+        const double atHundred = weightedPreference(kImportanceSteps - 1, preferences_[at]);
+        if (!std::isfinite(restMinimum) || !std::isfinite(restMaximum) || !std::isfinite(atZero) ||
+            !std::isfinite(atHundred))
+            continue;
+        const double low = std::min(atZero, atHundred), high = std::max(atZero, atHundred);
+        const double lowest = hurwiczEstimate(coefficient_, std::min(restMinimum, low), std::max(restMaximum, low));
+        const double top = hurwiczEstimate(coefficient_, std::min(restMinimum, high), std::max(restMaximum, high));
+        if (std::isnan(lowest) || std::isnan(top)) continue;
+        const auto slot = static_cast<std::size_t>(k);
+        if (lowest > floor) floor = lowest;
+        if (restMinimum <= low && high <= restMaximum) {
+            // The estimate a run forms, at one importance for all.
+            const HurwiczRange r = rangeWith(k, criterion, 0);
+            highest[slot] = hurwiczEstimate(coefficient_, r.minimum, r.maximum);
+            kinds[slot] = Steady;
+            if (!anySteady || highest[slot] > steadyBest) steadyBest = highest[slot];
+            anySteady = true;
+        } else {
+            highest[slot] = top;
+            kinds[slot] = Bounded;
+        }
+    }
+    result.steadyEstimate = steadyBest;
+    for (int k = 0; k < alternatives_; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        if (kinds[slot] != Moving && highest[slot] < floor) continue;
+        if (kinds[slot] == Steady) {
+            // Below the highest steady estimate: never the best.
+            if (highest[slot] == steadyBest) result.steady.push_back(k);
+        } else {
+            result.moving.push_back(k);
+        }
+    }
+    return result;
+}
+
+std::vector<int> ImportanceWhatIf::optimalWith(int criterion, int importance, const Contenders& contenders) const {
+    std::vector<double> estimates;
+    estimates.reserve(contenders.moving.size());
+    for (const int k : contenders.moving) {
+        const HurwiczRange r = rangeWith(k, criterion, importance);
+        estimates.push_back(hurwiczEstimate(coefficient_, r.minimum, r.maximum));
+    }
+    double best = bestFromZero(estimates);
+    const bool steady = !contenders.steady.empty();
+    if (steady && contenders.steadyEstimate > best) best = contenders.steadyEstimate;
+    std::vector<int> set;
+    std::vector<int>::const_iterator stable = contenders.steady.begin(), stableEnd = contenders.steady.end();
+    if (!steady || contenders.steadyEstimate != best) stable = stableEnd;
+    for (std::size_t m = 0; m < estimates.size(); ++m) {
+        if (estimates[m] != best) continue;
+        const int k = contenders.moving[m];
+        for (; stable != stableEnd && *stable < k; ++stable) set.push_back(*stable);
+        set.push_back(k);
+    }
+    set.insert(set.end(), stable, stableEnd);
+    return set;
+}
+
 namespace {
 
 // The threads a pass over every criterion at every importance is spread
@@ -102,6 +195,10 @@ std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhat
     const auto nearest = [&](std::size_t criterion) {
         const int c = static_cast<int>(criterion);
         const int current = whatIf.importances()[criterion];
+        const ImportanceWhatIf::Contenders contenders = whatIf.contenders(c);
+        if (!std::binary_search(contenders.moving.begin(), contenders.moving.end(), position) &&
+            !std::binary_search(contenders.steady.begin(), contenders.steady.end(), position))
+            return;
         // Outward from the current importance, the lower side first, so the
         // first importance that names the alternative is the nearest.
         for (int change = 0; change <= 100 + std::abs(current); ++change) {
@@ -109,7 +206,7 @@ std::vector<std::optional<ImportanceToWin>> importanceToWin(const ImportanceWhat
             for (int t = 0; t < (change == 0 ? 1 : 2); ++t) {
                 const int v = tries[t];
                 if (v < 0 || v > 100) continue;
-                std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
+                std::vector<int> set = whatIf.optimalWith(c, v, contenders);
                 if (!std::binary_search(set.begin(), set.end(), position)) continue;
                 result[criterion] = ImportanceToWin{c, v, change, std::move(set)};
                 return;
@@ -126,8 +223,9 @@ namespace {
 CriterionStability criterionStability(const ImportanceWhatIf& whatIf, int c, const std::vector<int>& currentSet) {
     CriterionStability s;
     s.importance = whatIf.importances()[static_cast<std::size_t>(c)];
+    const ImportanceWhatIf::Contenders contenders = whatIf.contenders(c);
     for (int v = 0; v < kImportanceSteps; ++v) {
-        std::vector<int> set = positionsOfBest(whatIf.estimatesWith(c, v));
+        std::vector<int> set = whatIf.optimalWith(c, v, contenders);
         std::size_t index = 0;
         while (index < s.sets.size() && s.sets[index] != set) ++index;
         if (index == s.sets.size()) s.sets.push_back(std::move(set));

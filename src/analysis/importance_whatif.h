@@ -42,6 +42,22 @@ public:
     // result[importance * alternatives() + alternative].
     std::vector<double> sweep(int criterion) const;
 
+    // The alternatives that a run may name optimal with criterion
+    // `criterion` at some importance 0..100; each of the others has, at
+    // every such importance, an estimate below the best.
+    struct Contenders {
+        std::vector<int> moving;  // positions, ascending: estimates that may change with the importance
+        // Positions, ascending, whose estimate is `steadyEstimate` at every
+        // importance, the highest of all estimates that do not change.
+        std::vector<int> steady;
+        double steadyEstimate = 0.0;
+    };
+    Contenders contenders(int criterion) const;
+    // The optimal set (positions, ascending) a run names with `criterion`
+    // at `importance` (0..100), from the contenders' estimates alone: the
+    // same set as from every estimate.
+    std::vector<int> optimalWith(int criterion, int importance, const Contenders& contenders) const;
+
 private:
     struct Split {
         HurwiczRange before;  // the fold over the criteria before this one

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "analysis/linguistic.h"
 #include "analysis/optimum.h"
@@ -39,6 +41,92 @@ std::vector<int> firstDominatorsByPairs(const PreferenceTable& preferences, cons
 
 }  // namespace
 
+namespace {
+
+// A listed row's place among the listed rows on every criterion, and a
+// short digest of its values: enough to pass over almost every row that
+// cannot dominate it without reading that row's preferences.
+class DominanceIndex {
+public:
+    // The signature: per criterion a few bits, bit q set when the value is
+    // at least the criterion's q-th threshold (values of the column itself).
+    // A row at least as high on every criterion has every bit the other
+    // has, so one whose bits do not cover the other's cannot dominate it.
+    static constexpr int kWords = 2;
+    static constexpr int kBits = 64 * kWords;
+
+    DominanceIndex(const PreferenceTable& preferences, const std::vector<int>& rows, int threads)
+        : n_(rows.size()),
+          columns_(static_cast<std::size_t>(preferences.columns)),
+          order_(columns_ * n_),
+          reach_(n_ * columns_),
+          signatures_(n_ * kWords, 0) {
+        const int bitsPer = std::clamp(kBits / preferences.columns, 1, 3);
+        std::vector<std::vector<double>> thresholds(columns_);
+        forEachPiece(columns_, threads, [&](std::size_t c) {
+            // Highest first; equal values in any order, since every row of
+            // a tie is in the same prefix.
+            std::vector<std::pair<double, int>> column(n_);
+            for (std::size_t k = 0; k < n_; ++k)
+                column[k] = {preferences.at(rows[k], static_cast<int>(c)), static_cast<int>(k)};
+            std::sort(column.begin(), column.end(), [](const auto& a, const auto& b) {
+                return a.first > b.first || (a.first == b.first && a.second < b.second);
+            });
+            int* order = order_.data() + c * n_;
+            for (std::size_t at = 0; at < n_;) {
+                std::size_t tieEnd = at + 1;
+                while (tieEnd < n_ && !(column[tieEnd].first < column[at].first)) ++tieEnd;
+                for (std::size_t t = at; t < tieEnd; ++t) {
+                    order[t] = column[t].second;
+                    reach_[static_cast<std::size_t>(column[t].second) * columns_ + c] = static_cast<int>(tieEnd);
+                }
+                at = tieEnd;
+            }
+            if (n_ > 0 && (c + 1) * static_cast<std::size_t>(bitsPer) <= static_cast<std::size_t>(kBits))
+                for (int q = 0; q < bitsPer; ++q)
+                    thresholds[c].push_back(column[(static_cast<std::size_t>(q) + 1) * n_ / static_cast<std::size_t>(bitsPer + 1)].first);
+        });
+        for (std::size_t k = 0; k < n_; ++k) {
+            const double* row = preferences.row(rows[k]);
+            std::uint64_t* signature = signatures_.data() + k * kWords;
+            for (std::size_t c = 0; c < columns_; ++c)
+                for (std::size_t q = 0; q < thresholds[c].size(); ++q)
+                    if (row[c] >= thresholds[c][q]) {
+                        const std::size_t bit = c * static_cast<std::size_t>(bitsPer) + q;
+                        signature[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                    }
+        }
+    }
+
+    // The listed rows (positions) at least as high as row k on the
+    // criterion where they are fewest.
+    std::pair<const int*, std::size_t> candidates(std::size_t k) const {
+        const int* reach = reach_.data() + k * columns_;
+        std::size_t shortest = 0;
+        for (std::size_t c = 1; c < columns_; ++c)
+            if (reach[c] < reach[shortest]) shortest = c;
+        return {order_.data() + shortest * n_, static_cast<std::size_t>(reach[shortest])};
+    }
+
+    // Whether row j's signature covers row k's.
+    bool mayDominate(std::size_t j, std::size_t k) const {
+        const std::uint64_t* other = signatures_.data() + j * kWords;
+        const std::uint64_t* mine = signatures_.data() + k * kWords;
+        std::uint64_t missing = 0;
+        for (int w = 0; w < kWords; ++w) missing |= mine[w] & ~other[w];
+        return missing == 0;
+    }
+
+private:
+    std::size_t n_;
+    std::size_t columns_;
+    std::vector<int> order_;   // [criterion * n + place]: positions, highest first
+    std::vector<int> reach_;   // [position * columns + criterion]: the length of its prefix
+    std::vector<std::uint64_t> signatures_;  // [position * kWords + word]
+};
+
+}  // namespace
+
 std::vector<int> firstDominators(const PreferenceTable& preferences, const std::vector<int>& rows) {
     const int columns = preferences.columns;
     const std::size_t n = rows.size();
@@ -48,52 +136,39 @@ std::vector<int> firstDominators(const PreferenceTable& preferences, const std::
     if (columns == 0) return std::vector<int>(n, -1);
 
     // A dominator is at least as high on every criterion, so it is among the
-    // rows at least as high as this one on the criterion where fewest are:
-    // each criterion's rows, highest first, and per row the criterion with
-    // the shortest such list. Of those candidates, the first in list order
-    // that dominates is taken, as a walk over every pair would take it.
-    std::vector<std::vector<int>> byCriterion(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        std::vector<int>& order = byCriterion[static_cast<std::size_t>(c)];
-        order.resize(n);
-        for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return preferences.at(rows[static_cast<std::size_t>(a)], c) > preferences.at(rows[static_cast<std::size_t>(b)], c);
-        });
-    }
+    // rows at least as high as this one on the criterion where fewest are.
+    // Of those candidates, the first in list order that dominates is taken,
+    // as a walk over every pair would take it; the rows are independent of
+    // each other and share the pool on a large table.
+    const double work = static_cast<double>(n) * static_cast<double>(n) * columns;
+    const int threads = work < 4e7 ? 1 : configuredThreads();
+    const DominanceIndex index(preferences, rows, threads);
     // A dominator's sum is at least this row's: rounding is monotonic, so
     // sums taken in the same order keep "at least as high on every
-    // criterion". Comparing them first spares most of the full comparisons;
-    // a sum that is not a number (infinities of both signs) decides nothing.
+    // criterion". A sum that is not a number (infinities of both signs)
+    // decides nothing.
     std::vector<double> sums(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const double* row = preferences.row(rows[k]);
         for (int c = 0; c < columns; ++c) sums[k] += row[c];
     }
     std::vector<int> dominators(n, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* mine = preferences.row(rows[i]);
-        const std::vector<int>* shortest = nullptr;
-        std::size_t shortestLength = n + 1;
-        for (int c = 0; c < columns; ++c) {
-            const std::vector<int>& order = byCriterion[static_cast<std::size_t>(c)];
-            // The rows at least as high on c: a prefix of the order.
-            const auto end = std::partition_point(order.begin(), order.end(), [&](int k) {
-                return preferences.at(rows[static_cast<std::size_t>(k)], c) >= mine[c];
-            });
-            const auto length = static_cast<std::size_t>(end - order.begin());
-            if (length < shortestLength) {
-                shortestLength = length;
-                shortest = &order;
+    constexpr std::size_t kPiece = 256;
+    forEachPiece((n + kPiece - 1) / kPiece, threads, [&](std::size_t piece) {
+        const std::size_t last = std::min(n, (piece + 1) * kPiece);
+        for (std::size_t i = piece * kPiece; i < last; ++i) {
+            const double* mine = preferences.row(rows[i]);
+            const auto [candidates, count] = index.candidates(i);
+            std::size_t first = n;
+            for (std::size_t at = 0; at < count; ++at) {
+                const auto j = static_cast<std::size_t>(candidates[at]);
+                if (j < first && j != i && index.mayDominate(j, i) && !(sums[j] < sums[i]) &&
+                    dominates(preferences.row(rows[j]), mine, columns))
+                    first = j;
             }
+            if (first < n) dominators[i] = rows[first];
         }
-        std::size_t first = n;
-        for (std::size_t at = 0; at < shortestLength; ++at) {
-            const auto j = static_cast<std::size_t>((*shortest)[at]);
-            if (j != i && j < first && !(sums[j] < sums[i]) && dominates(preferences.row(rows[j]), mine, columns)) first = j;
-        }
-        if (first < n) dominators[i] = rows[first];
-    }
+    });
     return dominators;
 }
 
