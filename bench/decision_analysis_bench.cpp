@@ -225,11 +225,16 @@ void measure(int alternatives) {
     std::size_t moving = 0, steady = 0;
     for (int c = 0; c < d.whatIf.criteria(); ++c) {
         const ImportanceWhatIf::Contenders contenders = d.whatIf.contenders(c);
-        moving += contenders.moving.size();
+        for (int v = 0; v < kImportanceSteps; ++v)
+            for (const ImportanceWhatIf::Contenders::Bound& b : contenders.bounds) {
+                const bool quiet = b.quietFrom <= v && v <= b.quietTo;
+                if (!((quiet ? b.quiet : b.peak) < contenders.floor[static_cast<std::size_t>(v)])) ++moving;
+            }
         steady += contenders.steady.size();
     }
     const double per = static_cast<double>(std::max(1, d.whatIf.criteria()));
-    std::printf("  importance stability:         %.3f s  (critical criterion %d; contenders a criterion: %.1f moving, %.1f steady)\n",
+    moving /= kImportanceSteps;
+    std::printf("  importance stability:         %.3f s  (critical criterion %d; contenders a criterion: %.1f moving on average over the importances, %.1f steady)\n",
                 whatIf, stability.critical ? *stability.critical + 1 : 0, static_cast<double>(moving) / per,
                 static_cast<double>(steady) / per);
     const double table = timeOf([&] { coefficientIntervals(o.ranges); });

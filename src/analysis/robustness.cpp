@@ -64,27 +64,42 @@ public:
         const int bitsPer = std::clamp(kBits / preferences.columns, 1, 3);
         std::vector<std::vector<double>> thresholds(columns_);
         forEachPiece(columns_, threads, [&](std::size_t c) {
-            // Highest first; equal values in any order, since every row of
-            // a tie is in the same prefix.
-            std::vector<std::pair<double, int>> column(n_);
-            for (std::size_t k = 0; k < n_; ++k)
-                column[k] = {preferences.at(rows[k], static_cast<int>(c)), static_cast<int>(k)};
-            std::sort(column.begin(), column.end(), [](const auto& a, const auto& b) {
-                return a.first > b.first || (a.first == b.first && a.second < b.second);
-            });
-            int* order = order_.data() + c * n_;
-            for (std::size_t at = 0; at < n_;) {
-                std::size_t tieEnd = at + 1;
-                while (tieEnd < n_ && !(column[tieEnd].first < column[at].first)) ++tieEnd;
-                for (std::size_t t = at; t < tieEnd; ++t) {
-                    order[t] = column[t].second;
-                    reach_[static_cast<std::size_t>(column[t].second) * columns_ + c] = static_cast<int>(tieEnd);
-                }
-                at = tieEnd;
+            // The column's distinct values, ascending (0 and -0 are one), and
+            // each row's rank among them; then the rows highest first by a
+            // count of each rank (equal values in list order, though any
+            // order would do: every row of a tie is in the same prefix).
+            std::vector<double> values(n_);
+            for (std::size_t k = 0; k < n_; ++k) values[k] = preferences.at(rows[k], static_cast<int>(c));
+            std::vector<double> distinct = values;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::vector<int> rank(n_);
+            std::vector<std::size_t> start(distinct.size() + 1, 0);
+            for (std::size_t k = 0; k < n_; ++k) {
+                rank[k] = static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), values[k]) - distinct.begin());
+                ++start[static_cast<std::size_t>(rank[k])];
             }
+            // start[r]: the rows above rank r come first; reach: those of rank r too.
+            std::size_t above = 0;
+            for (std::size_t r = distinct.size(); r-- > 0;) {
+                const std::size_t count = start[r];
+                start[r] = above;
+                above += count;
+            }
+            std::vector<std::size_t> filled = start;
+            int* order = order_.data() + c * n_;
+            for (std::size_t k = 0; k < n_; ++k) {
+                const auto r = static_cast<std::size_t>(rank[k]);
+                order[filled[r]++] = static_cast<int>(k);
+            }
+            for (std::size_t k = 0; k < n_; ++k)
+                reach_[k * columns_ + c] = static_cast<int>(filled[static_cast<std::size_t>(rank[k])]);
             if (n_ > 0 && (c + 1) * static_cast<std::size_t>(bitsPer) <= static_cast<std::size_t>(kBits))
-                for (int q = 0; q < bitsPer; ++q)
-                    thresholds[c].push_back(column[(static_cast<std::size_t>(q) + 1) * n_ / static_cast<std::size_t>(bitsPer + 1)].first);
+                for (int q = 0; q < bitsPer; ++q) {
+                    // The value at this place of the rows highest first.
+                    const std::size_t place = (static_cast<std::size_t>(q) + 1) * n_ / static_cast<std::size_t>(bitsPer + 1);
+                    thresholds[c].push_back(values[static_cast<std::size_t>(order[place])]);
+                }
         });
         for (std::size_t k = 0; k < n_; ++k) {
             const double* row = preferences.row(rows[k]);
@@ -308,10 +323,13 @@ void rateByHurwicz(ConversionOutcome& o, const AnalysisSettings& settings, int c
 void rateLinguistically(ConversionOutcome& o, int criteria, MethodHost& host) {
     const int n = static_cast<int>(o.considered.size());
     std::vector<std::uint8_t> terms(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
-    for (int c = 0; c < criteria; ++c)
-        for (int k = 0; k < n; ++k)
-            terms[static_cast<std::size_t>(c) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k)] =
-                static_cast<std::uint8_t>(linguistic::termOf(o.preferences.at(o.considered[static_cast<std::size_t>(k)] - 1, c)));
+    // Row by row through the preferences; the terms go criterion by criterion.
+    for (int k = 0; k < n; ++k) {
+        const double* row = o.preferences.row(o.considered[static_cast<std::size_t>(k)] - 1);
+        std::uint8_t* term = terms.data() + static_cast<std::size_t>(k);
+        for (int c = 0; c < criteria; ++c)
+            term[static_cast<std::size_t>(c) * static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(linguistic::termOf(row[c]));
+    }
     o.degrees = linguistic::degreesOfPreferability(terms, n, criteria, host);
     o.largestDegree = bestFromZero(o.degrees);
     o.linguisticOptimal = ordinalsAt(positionsOfBest(o.degrees, o.largestDegree), o.considered);
