@@ -1,6 +1,7 @@
 #include "analysis/robustness.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,53 @@ std::vector<int> firstDominatorsByPairs(const PreferenceTable& preferences, cons
 
 namespace {
 
+// The rank of every value among the distinct values (ascending from 0; 0
+// and -0 are one value; no value is a NaN), and how many distinct values
+// there are. A column of a common scale holds few distinct values: they are
+// gathered in a small table by their bits and only they are sorted.
+std::size_t rankValues(const std::vector<double>& values, std::vector<int>& rank) {
+    // Twice as many slots as values kept, so that a free slot is always found.
+    constexpr int kSlotBits = 13;
+    constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    constexpr std::size_t kFewest = kSlots / 2;  // beyond this many, the whole column is sorted
+    const auto bitsOf = [](double v) { return std::bit_cast<std::uint64_t>(v == 0.0 ? 0.0 : v); };
+    std::vector<std::uint64_t> slots(kSlots);
+    std::vector<int> slotRank(kSlots, -1);  // -1: free
+    std::vector<double> distinct;
+    const auto slotOf = [&](std::uint64_t bits) {
+        std::size_t at = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+        while (slotRank[at] >= 0 && slots[at] != bits) at = (at + 1) & (kSlots - 1);
+        return at;
+    };
+    bool few = true;
+    for (const double v : values) {
+        const std::uint64_t bits = bitsOf(v);
+        const std::size_t at = slotOf(bits);
+        if (slotRank[at] >= 0) continue;
+        if (distinct.size() == kFewest) {
+            few = false;
+            break;
+        }
+        slots[at] = bits;
+        slotRank[at] = 0;
+        distinct.push_back(v == 0.0 ? 0.0 : v);
+    }
+    if (!few) {
+        distinct = values;
+        for (double& v : distinct)
+            if (v == 0.0) v = 0.0;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            rank[k] = static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), values[k]) - distinct.begin());
+        return distinct.size();
+    }
+    std::sort(distinct.begin(), distinct.end());
+    for (std::size_t r = 0; r < distinct.size(); ++r) slotRank[slotOf(bitsOf(distinct[r]))] = static_cast<int>(r);
+    for (std::size_t k = 0; k < values.size(); ++k) rank[k] = slotRank[slotOf(bitsOf(values[k]))];
+    return distinct.size();
+}
+
 // A listed row's place among the listed rows on every criterion, and a
 // short digest of its values: enough to pass over almost every row that
 // cannot dominate it without reading that row's preferences.
@@ -70,18 +118,13 @@ public:
             // order would do: every row of a tie is in the same prefix).
             std::vector<double> values(n_);
             for (std::size_t k = 0; k < n_; ++k) values[k] = preferences.at(rows[k], static_cast<int>(c));
-            std::vector<double> distinct = values;
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
             std::vector<int> rank(n_);
-            std::vector<std::size_t> start(distinct.size() + 1, 0);
-            for (std::size_t k = 0; k < n_; ++k) {
-                rank[k] = static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), values[k]) - distinct.begin());
-                ++start[static_cast<std::size_t>(rank[k])];
-            }
+            const std::size_t ranks = rankValues(values, rank);
+            std::vector<std::size_t> start(ranks + 1, 0);
+            for (std::size_t k = 0; k < n_; ++k) ++start[static_cast<std::size_t>(rank[k])];
             // start[r]: the rows above rank r come first; reach: those of rank r too.
             std::size_t above = 0;
-            for (std::size_t r = distinct.size(); r-- > 0;) {
+            for (std::size_t r = ranks; r-- > 0;) {
                 const std::size_t count = start[r];
                 start[r] = above;
                 above += count;

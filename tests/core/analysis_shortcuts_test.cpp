@@ -93,7 +93,9 @@ TEST_P(DominanceShortcut, FindsTheFirstDominatorAWalkOverEveryPairFinds) {
         }
     EXPECT_EQ(firstDominators(table, rows), expected);
     // The tables are made so that the search has something to find.
-    if (t.rows > 1 && t.levels > 1) EXPECT_GT(dominated, 0u);
+    if (t.rows > 1 && t.levels > 1) {
+        EXPECT_GT(dominated, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         DominanceTable{"FiftyCriteria", 400, 50, 4, {}, Listing::All},
         DominanceTable{"HundredFortyCriteria", 300, 140, 2, {}, Listing::All},
         DominanceTable{"OneCriterion", 500, 1, 20, {}, Listing::All},
+        // More distinct values on a criterion than are ranked by a table.
+        DominanceTable{"ThousandsOfDistinctValues", 6000, 2, 1000000, {0.0, -0.0}, Listing::All},
         DominanceTable{"SignedZeros", 400, 6, 3, {0.0, -0.0}, Listing::All},
         DominanceTable{"Infinities", 400, 5, 4, {kInf, -kInf}, Listing::EveryOtherBackwards},
         DominanceTable{"OutsideTheScale", 400, 5, 4, {-3.0, 2.5, 1e300, -1e-300}, Listing::All},
@@ -156,7 +160,9 @@ TEST_P(ImportanceShortcut, StabilityNamesThePlainOptimalSetAtEveryImportance) {
     SilentHost host;
     const ImportanceStability stability = importanceStability(whatIf, host);
     ASSERT_EQ(stability.criteria.size(), static_cast<std::size_t>(whatIf.criteria()));
-    if (whatIf.criteria() > 0) EXPECT_EQ(stability.currentSet, plainOptimal(whatIf, 0, whatIf.importances()[0]));
+    if (whatIf.criteria() > 0) {
+        EXPECT_EQ(stability.currentSet, plainOptimal(whatIf, 0, whatIf.importances()[0]));
+    }
     for (int c = 0; c < whatIf.criteria(); ++c) {
         const CriterionStability& s = stability.criteria[static_cast<std::size_t>(c)];
         std::optional<int> smallest;
@@ -208,15 +214,18 @@ TEST_P(ImportanceShortcut, ContendersLeaveOutOnlyAlternativesBelowTheBest) {
             const std::vector<double> estimates = whatIf.estimatesWith(c, v);
             const double best = bestFromZero(estimates);
             for (int k = 0; k < whatIf.alternatives(); ++k)
-                if (!kept[static_cast<std::size_t>(k)])
+                if (!kept[static_cast<std::size_t>(k)]) {
                     ASSERT_FALSE(estimates[static_cast<std::size_t>(k)] >= best) << "alternative " << k << ", " << c << " at " << v;
+                }
             // The floor is a value the best reaches at least.
             ASSERT_FALSE(contenders.floor[static_cast<std::size_t>(v)] > best) << c << " at " << v;
             for (std::size_t m = 0; m < contenders.moving.size(); ++m) {
                 const auto& b = contenders.bounds[m];
                 const double e = estimates[static_cast<std::size_t>(contenders.moving[m])];
                 const bool quiet = b.quietFrom <= v && v <= b.quietTo;
-                if (!std::isnan(e)) ASSERT_FALSE(e > (quiet ? b.quiet : b.peak)) << c << " at " << v;
+                if (!std::isnan(e)) {
+                    ASSERT_FALSE(e > (quiet ? b.quiet : b.peak)) << c << " at " << v;
+                }
             }
             for (const int k : contenders.steady)
                 ASSERT_EQ(estimates[static_cast<std::size_t>(k)], contenders.steadyEstimate) << c << " at " << v;
