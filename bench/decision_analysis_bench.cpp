@@ -202,9 +202,12 @@ void measure(int alternatives) {
     std::vector<int> rows;
     for (const int a : o.considered) rows.push_back(a - 1);
     std::size_t dominated = 0;
-    const double dominance = timeOf([&] {
-        for (const int k : firstDominators(o.preferences, rows)) dominated += k >= 0 ? 1 : 0;
-    });
+    double dominance = 1e9;  // the best of three: the parts are short
+    for (int round = 0; round < 3; ++round)
+        dominance = std::min(dominance, timeOf([&] {
+            dominated = 0;
+            for (const int k : firstDominators(o.preferences, rows)) dominated += k >= 0 ? 1 : 0;
+        }));
     std::printf("  dominance among %zu:       %.3f s  (%zu dominated)\n", rows.size(), dominance, dominated);
 
     const int n = static_cast<int>(o.considered.size());

@@ -91,9 +91,10 @@ std::size_t rankValues(const std::vector<double>& values, std::vector<int>& rank
     return distinct.size();
 }
 
-// A listed row's place among the listed rows on every criterion, and a
-// short digest of its values: enough to pass over almost every row that
-// cannot dominate it without reading that row's preferences.
+// A listed row's place among the listed rows on every criterion, the rows
+// at or above a few levels of every criterion, and a short digest of each
+// row's values: enough to pass over almost every row that cannot dominate
+// another without reading that row's preferences.
 class DominanceIndex {
 public:
     // The signature: per criterion a few bits, bit q set when the value is
@@ -106,9 +107,13 @@ public:
     DominanceIndex(const PreferenceTable& preferences, const std::vector<int>& rows, int threads)
         : n_(rows.size()),
           columns_(static_cast<std::size_t>(preferences.columns)),
+          words_((n_ + 63) / 64),
           order_(columns_ * n_),
           reach_(n_ * columns_),
-          signatures_(n_ * kWords, 0) {
+          signatures_(n_ * kWords, 0),
+          levelSets_(columns_ * kLevels * words_, 0),
+          levelSizes_(columns_ * kLevels, 0),
+          levelThresholds_(columns_ * kLevels, 0.0) {
         const int bitsPer = std::clamp(kBits / preferences.columns, 1, 3);
         std::vector<std::vector<double>> thresholds(columns_);
         forEachPiece(columns_, threads, [&](std::size_t c) {
@@ -137,6 +142,19 @@ public:
             }
             for (std::size_t k = 0; k < n_; ++k)
                 reach_[k * columns_ + c] = static_cast<int>(filled[static_cast<std::size_t>(rank[k])]);
+            for (std::size_t q = 0; n_ > 0 && q < kLevels; ++q) {
+                // The rows at least as high as the one at this place: a prefix of the order.
+                const auto row = static_cast<std::size_t>(order[(q + 1) * n_ / (kLevels + 1)]);
+                const auto size = static_cast<std::size_t>(reach_[row * columns_ + c]);
+                const std::size_t level = c * kLevels + q;
+                levelThresholds_[level] = values[row];
+                levelSizes_[level] = size;
+                std::uint64_t* set = levelSets_.data() + level * words_;
+                for (std::size_t at = 0; at < size; ++at) {
+                    const auto k = static_cast<std::size_t>(order[at]);
+                    set[k / 64] |= std::uint64_t{1} << (k % 64);
+                }
+            }
             if (n_ > 0 && (c + 1) * static_cast<std::size_t>(bitsPer) <= static_cast<std::size_t>(kBits))
                 for (int q = 0; q < bitsPer; ++q) {
                     // The value at this place of the rows highest first.
@@ -166,6 +184,37 @@ public:
         return {order_.data() + shortest * n_, static_cast<std::size_t>(reach[shortest])};
     }
 
+    // The rows (positions) that are at least as high as the row `mine` on the
+    // criteria where a level of its value holds fewest, as a set of bits in
+    // `candidates` (words()); false when no level narrows them enough to be
+    // worth it over the shortest prefix of `reach` rows.
+    bool candidateSet(const double* mine, std::size_t reach, std::vector<std::uint64_t>& candidates) const {
+        std::array<std::size_t, kJoined> chosen{};  // levels, fewest rows first
+        std::size_t count = 0;
+        for (std::size_t c = 0; c < columns_; ++c) {
+            const double v = mine[c];
+            std::size_t q = 0;
+            while (q < kLevels && !(v >= levelThresholds_[c * kLevels + q])) ++q;
+            if (q == kLevels) continue;
+            const std::size_t level = c * kLevels + q;
+            std::size_t at = std::min(count, kJoined - 1);
+            if (count == kJoined && levelSizes_[level] >= levelSizes_[chosen[at]]) continue;
+            for (; at > 0 && levelSizes_[chosen[at - 1]] > levelSizes_[level]; --at) chosen[at] = chosen[at - 1];
+            chosen[at] = level;
+            if (count < kJoined) ++count;
+        }
+        if (count == 0 || reach <= (count + 1) * words_) return false;
+        const std::uint64_t* first = levelSets_.data() + chosen[0] * words_;
+        candidates.assign(first, first + words_);
+        for (std::size_t l = 1; l < count; ++l) {
+            const std::uint64_t* set = levelSets_.data() + chosen[l] * words_;
+            for (std::size_t w = 0; w < words_; ++w) candidates[w] &= set[w];
+        }
+        return true;
+    }
+
+    std::size_t words() const { return words_; }
+
     // Whether row j's signature covers row k's.
     bool mayDominate(std::size_t j, std::size_t k) const {
         const std::uint64_t* other = signatures_.data() + j * kWords;
@@ -176,11 +225,21 @@ public:
     }
 
 private:
+    // Per criterion, the rows at least as high as those at a few places of
+    // its order (an eighth of the rows, a quarter ...), as sets of bits;
+    // of a row's levels, the few that hold fewest rows are joined.
+    static constexpr std::size_t kLevels = 7;
+    static constexpr std::size_t kJoined = 4;
+
     std::size_t n_;
     std::size_t columns_;
+    std::size_t words_;        // of a set of rows
     std::vector<int> order_;   // [criterion * n + place]: positions, highest first
     std::vector<int> reach_;   // [position * columns + criterion]: the length of its prefix
     std::vector<std::uint64_t> signatures_;  // [position * kWords + word]
+    std::vector<std::uint64_t> levelSets_;   // [(criterion * kLevels + level) * words + word]
+    std::vector<std::size_t> levelSizes_;    // [criterion * kLevels + level]: rows in the set
+    std::vector<double> levelThresholds_;    // [criterion * kLevels + level]: the lowest value in it
 };
 
 }  // namespace
@@ -213,16 +272,31 @@ std::vector<int> firstDominators(const PreferenceTable& preferences, const std::
     std::vector<int> dominators(n, -1);
     constexpr std::size_t kPiece = 256;
     forEachPiece((n + kPiece - 1) / kPiece, threads, [&](std::size_t piece) {
+        std::vector<std::uint64_t> set;
         const std::size_t last = std::min(n, (piece + 1) * kPiece);
         for (std::size_t i = piece * kPiece; i < last; ++i) {
             const double* mine = preferences.row(rows[i]);
+            const auto dominatesMine = [&](std::size_t j) {
+                return j != i && index.mayDominate(j, i) && !(sums[j] < sums[i]) &&
+                       dominates(preferences.row(rows[j]), mine, columns);
+            };
             const auto [candidates, count] = index.candidates(i);
             std::size_t first = n;
-            for (std::size_t at = 0; at < count; ++at) {
-                const auto j = static_cast<std::size_t>(candidates[at]);
-                if (j < first && j != i && index.mayDominate(j, i) && !(sums[j] < sums[i]) &&
-                    dominates(preferences.row(rows[j]), mine, columns))
-                    first = j;
+            if (index.candidateSet(mine, count, set)) {
+                // In list order: the first that dominates is the one.
+                for (std::size_t w = 0; w < index.words() && first == n; ++w)
+                    for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1) {
+                        const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                        if (dominatesMine(j)) {
+                            first = j;
+                            break;
+                        }
+                    }
+            } else {
+                for (std::size_t at = 0; at < count; ++at) {
+                    const auto j = static_cast<std::size_t>(candidates[at]);
+                    if (j < first && dominatesMine(j)) first = j;
+                }
             }
             if (first < n) dominators[i] = rows[first];
         }
