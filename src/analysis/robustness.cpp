@@ -371,17 +371,40 @@ Preferences readPreferences(const Project& project, int n, int criteria, MethodH
     if (threadsForCells(static_cast<long long>(n) * criteria) > 1) {
         CommonScale shared(project, Conversion::MinMax);
         if (shared.prepareCells(configuredThreads(), [&host] { host.processEvents(); })) {
-            lookUpEveryCell(result, n, criteria, host, [&](int k, int l, std::size_t at) {
-                bool failed = false;
-                for (int x = 0; x < kConversionCount; ++x) {
-                    shared.setConversion(conversionAt(x));
-                    bool notFound = false;
-                    result.common[static_cast<std::size_t>(x)].values[at] = shared.cellPreference(k, l, notFound);
-                    failed = failed || notFound;
-                }
-                result.raw[at] = shared.cellRaw(k, l);
-                return failed;
-            });
+            // What was looked up only needs converting: blocks of
+            // alternatives on the pool, each cell written once; this thread
+            // keeps the window alive and the progress moving.
+            constexpr int kBlock = 256;
+            const int blocks = (n + kBlock - 1) / kBlock;
+            std::vector<int> failed(static_cast<std::size_t>(blocks), 0);
+            OrderedPieces pieces(
+                static_cast<std::size_t>(blocks),
+                [&](std::size_t b) {
+                    const int first = static_cast<int>(b) * kBlock + 1;
+                    const int last = std::min(n, first + kBlock - 1);
+                    for (int k = first; k <= last; ++k)
+                        for (int l = 1; l <= criteria; ++l) {
+                            const std::size_t at = static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(criteria) +
+                                                   static_cast<std::size_t>(l - 1);
+                            bool any = false;
+                            for (int x = 0; x < kConversionCount; ++x) {
+                                bool notFound = false;
+                                result.common[static_cast<std::size_t>(x)].values[at] =
+                                    shared.cellPreference(k, l, conversionAt(x), notFound);
+                                any = any || notFound;
+                            }
+                            result.raw[at] = shared.cellRaw(k, l);
+                            if (any) ++failed[b];
+                        }
+                },
+                configuredThreads() - 1);
+            for (int b = 0; b < blocks; ++b) {
+                do {
+                    host.processEvents();
+                } while (!pieces.tryAwait(static_cast<std::size_t>(b)));
+                result.failedLookups += failed[static_cast<std::size_t>(b)];
+                for (int k = b * kBlock; k < std::min(n, (b + 1) * kBlock); ++k) host.progressStep();
+            }
             return result;
         }
     }
