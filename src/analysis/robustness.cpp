@@ -442,21 +442,35 @@ void decidePrimary(ConversionOutcome& o, int n, int criteria) {
     }
 }
 
+// Pieces of considered alternatives for the pool: each alternative's
+// arithmetic stays in one thread and writes its own place only.
+constexpr std::size_t kAlternativesPiece = 1024;
+
+void forEachAlternativePiece(std::size_t n, int criteria, const std::function<void(std::size_t, std::size_t)>& range) {
+    const std::size_t pieces = (n + kAlternativesPiece - 1) / kAlternativesPiece;
+    forEachPiece(pieces, threadsForCells(static_cast<long long>(n) * criteria), [&](std::size_t piece) {
+        range(piece * kAlternativesPiece, std::min(n, (piece + 1) * kAlternativesPiece));
+    });
+}
+
 void rateByHurwicz(ConversionOutcome& o, const AnalysisSettings& settings, int criteria,
                    const std::vector<int>& importances) {
-    o.ranges.reserve(o.considered.size());
-    for (const int a : o.considered) {
-        HurwiczRange range;
-        const double* row = o.preferences.row(a - 1);
-        for (int c = 0; c < criteria; ++c)
-            range.include(settings.useImportance
-                              ? weightedPreference(importances[static_cast<std::size_t>(c)], row[c])
-                              : row[c]);
-        o.ranges.push_back(range);
-    }
+    const std::size_t n = o.considered.size();
+    o.ranges.resize(n);
+    if (settings.coefficient) o.estimates.resize(n);
+    forEachAlternativePiece(n, criteria, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            HurwiczRange range;
+            const double* row = o.preferences.row(o.considered[k] - 1);
+            for (int c = 0; c < criteria; ++c)
+                range.include(settings.useImportance
+                                  ? weightedPreference(importances[static_cast<std::size_t>(c)], row[c])
+                                  : row[c]);
+            o.ranges[k] = range;
+            if (settings.coefficient) o.estimates[k] = hurwiczEstimate(*settings.coefficient, range.minimum, range.maximum);
+        }
+    });
     if (!settings.coefficient) return;
-    o.estimates.reserve(o.ranges.size());
-    for (const HurwiczRange& r : o.ranges) o.estimates.push_back(hurwiczEstimate(*settings.coefficient, r.minimum, r.maximum));
     o.hurwiczOptimal = ordinalsAt(positionsOfBest(o.estimates), o.considered);
 }
 
@@ -464,12 +478,14 @@ void rateLinguistically(ConversionOutcome& o, int criteria, MethodHost& host) {
     const int n = static_cast<int>(o.considered.size());
     std::vector<std::uint8_t> terms(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria));
     // Row by row through the preferences; the terms go criterion by criterion.
-    for (int k = 0; k < n; ++k) {
-        const double* row = o.preferences.row(o.considered[static_cast<std::size_t>(k)] - 1);
-        std::uint8_t* term = terms.data() + static_cast<std::size_t>(k);
-        for (int c = 0; c < criteria; ++c)
-            term[static_cast<std::size_t>(c) * static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(linguistic::termOf(row[c]));
-    }
+    forEachAlternativePiece(static_cast<std::size_t>(n), criteria, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const double* row = o.preferences.row(o.considered[k] - 1);
+            std::uint8_t* term = terms.data() + k;
+            for (int c = 0; c < criteria; ++c)
+                term[static_cast<std::size_t>(c) * static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(linguistic::termOf(row[c]));
+        }
+    });
     o.degrees = linguistic::degreesOfPreferability(terms, n, criteria, host);
     o.largestDegree = bestFromZero(o.degrees);
     o.linguisticOptimal = ordinalsAt(positionsOfBest(o.degrees, o.largestDegree), o.considered);
