@@ -106,8 +106,9 @@ int CommonScale::RawPreference(int i, double v) {
 }
 
 template <class RawOf>
-double CommonScale::convert(const Criterion& c, bool callersFlag, RawOf&& rawOf, bool& notFound) const {
-    if (conversion_ == Conversion::ByHundred) {
+double CommonScale::convert(Conversion conversion, const Criterion& c, bool callersFlag, RawOf&& rawOf,
+                            bool& notFound) const {
+    if (conversion == Conversion::ByHundred) {
         if (callersFlag) {
             notFound = true;
             return 0.0;
@@ -122,7 +123,7 @@ double CommonScale::convert(const Criterion& c, bool callersFlag, RawOf&& rawOf,
     if (notFound) return 0.0;
     // Differences are formed as reals: raw preferences span the 32-bit range.
     const long double lowest = c.lowest, highest = c.highest;
-    if (conversion_ == Conversion::MinMax) {
+    if (conversion == Conversion::MinMax) {
         if (c.highest == c.lowest) return 1.0;
         const Raw r = rawOf();
         notFound = r.notFound;
@@ -141,7 +142,7 @@ double CommonScale::CommonScalePreference(int i, double v) {
     Criterion& c = criterion(i);
     if (conversion_ != Conversion::ByHundred && !c.scanned) scanRange(i, c);
     bool notFound = false;
-    const double p = convert(c, callersFlag, [&] { return rawPreference(i, c, v); }, notFound);
+    const double p = convert(conversion_, c, callersFlag, [&] { return rawPreference(i, c, v); }, notFound);
     NotFound = notFound;
     return p;
 }
@@ -198,10 +199,14 @@ bool CommonScale::prepareCells(int threads, const std::function<void()>& poll) {
 }
 
 double CommonScale::cellPreference(int k, int c, bool& notFound) const {
+    return cellPreference(k, c, conversion_, notFound);
+}
+
+double CommonScale::cellPreference(int k, int c, Conversion conversion, bool& notFound) const {
     const Criterion& criterion = criteria_.find(c)->second;
     const Cell& cell = cells_[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(cellAlternatives_) +
                               static_cast<std::size_t>(k - 1)];
-    return convert(criterion, cell.valueNotFound, [&] { return Raw{cell.raw, cell.rawNotFound}; }, notFound);
+    return convert(conversion, criterion, cell.valueNotFound, [&] { return Raw{cell.raw, cell.rawNotFound}; }, notFound);
 }
 
 int CommonScale::cellRaw(int k, int c) const {

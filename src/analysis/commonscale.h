@@ -64,6 +64,8 @@ public:
     // CommonScalePreference(c, AlternativeValue(k, c)) gives, with `notFound`
     // as NotFound would be left. It only reads, so threads may share it.
     double cellPreference(int k, int c, bool& notFound) const;
+    // The same under `conversion`, whatever the scale's own.
+    double cellPreference(int k, int c, Conversion conversion, bool& notFound) const;
     // After prepareCells returned true: what RawPreference(c,
     // AlternativeValue(k, c)) gives.
     int cellRaw(int k, int c) const;
@@ -98,11 +100,11 @@ private:
 
     Criterion& criterion(int i);
     void prepareCriterion(int i, Criterion& c, Cell* cells);
-    // The common-scale preference under the current conversion from the
-    // criterion's kept range; `raw()` gives the raw preference and is asked
+    // The common-scale preference under `conversion` from the criterion's
+    // kept range; `raw()` gives the raw preference and is asked
     // only where the conversion reads it.
     template <class RawOf>
-    double convert(const Criterion& c, bool callersFlag, RawOf&& raw, bool& notFound) const;
+    double convert(Conversion conversion, const Criterion& c, bool callersFlag, RawOf&& raw, bool& notFound) const;
     void scanRange(int i, Criterion& c);
     Raw rawPreference(int i, Criterion& c, double v);
     Raw functionPreference(Criterion& c, double x);

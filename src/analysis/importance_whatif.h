@@ -42,16 +42,51 @@ public:
     // result[importance * alternatives() + alternative].
     std::vector<double> sweep(int criterion) const;
 
+    // The alternatives that a run may name optimal with criterion
+    // `criterion` at some importance 0..100, with what bounds their
+    // estimates at each importance: every other alternative has, at every
+    // such importance, an estimate below the best.
+    struct Contenders {
+        // Positions, ascending, whose estimates may change with the importance.
+        std::vector<int> moving;
+        // Parallel to `moving`: at the importances `quietFrom`..`quietTo`
+        // the estimate is at most `quiet`, at the others at most `peak`.
+        struct Bound {
+            double quiet = 0.0;
+            double peak = 0.0;
+            int quietFrom = 0;
+            int quietTo = -1;
+        };
+        std::vector<Bound> bounds;
+        // At each importance, an estimate some alternative has there (or 0):
+        // the best is at least this.
+        std::array<double, kImportanceSteps> floor{};
+        // Positions, ascending, whose estimate is `steadyEstimate` at every
+        // importance, the highest of all estimates that do not change.
+        std::vector<int> steady;
+        double steadyEstimate = 0.0;
+    };
+    Contenders contenders(int criterion) const;
+    // The optimal set (positions, ascending) a run names with `criterion`
+    // at `importance`, from the estimates of the contenders that may reach
+    // the floor there: the same set as from every estimate.
+    std::vector<int> optimalWith(int criterion, int importance, const Contenders& contenders) const;
+
 private:
     struct Split {
         HurwiczRange before;  // the fold over the criteria before this one
         double laterMinimum;  // the first lowest preference after it (+inf: none)
         double laterMaximum;  // the first highest preference after it (-inf: none)
+        double preference;    // on this criterion, not weighted
     };
     HurwiczRange rangeWith(int alternative, int criterion, int importance) const;
+    const Split& split(int alternative, int criterion) const {
+        return splits_[static_cast<std::size_t>(criterion) * static_cast<std::size_t>(alternatives_) +
+                       static_cast<std::size_t>(alternative)];
+    }
 
-    std::vector<double> preferences_;
-    std::vector<Split> splits_;  // [alternative * criteria + criterion]
+    // Criterion by criterion, since a what-if walks every alternative of one.
+    std::vector<Split> splits_;  // [criterion * alternatives + alternative]
     std::vector<int> importances_;
     int alternatives_ = 0;
     int criteria_ = 0;

@@ -59,63 +59,91 @@ const FactorTables& factorTables() {
     return tables;
 }
 
-// Alternatives computed together: their chains run side by side, which
-// keeps the floating-point unit busy while each chain waits for its last
-// product.
-constexpr int kBlock = 4;
-
-struct Chains {
-    std::array<double, kBlock> p{};
-};
-
 // Every factor lies in [0, 1), so a chain never grows: once a product is
 // at most kNegligible, so is its final value. When every product of one
 // relation ends at most kNegligible, their sum S stays below 2^-57, and
 // 1 − S, formed in extended precision and stored, is exactly 1: nearer to
 // 1 than half the spacing of doubles below it (2^-54). Such a relation
-// needs no product to the end. On a large project every chain gets there
-// after a few hundred factors instead of running through the whole list.
+// needs no product to the end.
 constexpr double kNegligible = 0x1p-60;
 
-// P = (1 − F / Σ) × P for every chain and every j in [from, to). The work
-// stops once every chain is at most kNegligible (see above); returns false
-// then, and the products are not final.
-bool multiplyRange(const std::uint8_t* row, int from, int to, const Extended* factor, Chains& chains) {
-    double p0 = chains.p[0], p1 = chains.p[1], p2 = chains.p[2], p3 = chains.p[3];
-    bool alive = true;
-    for (int j = from; j < to;) {
-        if (p0 <= kNegligible && p1 <= kNegligible && p2 <= kNegligible && p3 <= kNegligible) {
-            alive = false;
-            break;
-        }
-        const int end = std::min(to, j + 16);
-        for (; j < end; ++j) {
-            const Extended f = factor[row[j]];
-            p0 = static_cast<double>(f * p0);
-            p1 = static_cast<double>(f * p1);
-            p2 = static_cast<double>(f * p2);
-            p3 = static_cast<double>(f * p3);
+// The chain of alternative k on one criterion runs over j = 0 .. n-1 in
+// list order, leaving out j = k. Up to j = k it multiplies the same factors
+// as every other chain that starts at the same term, so those first steps
+// are one shared prefix per term and counter. Each prefix falls to
+// kNegligible after a few hundred factors; every alternative further down
+// the list than that has negligible products only, and the relation 1.
+class CriterionChains {
+public:
+    CriterionChains(const std::uint8_t* row, int n) : row_(row), n_(n), counters_(std::min(n, kSlotCount)) {
+        const FactorTables& tables = factorTables();
+        for (int t = 1; t <= kTermCount; ++t) {
+            // prefix_[t][j * kSlotCount + a - 1]: counter a's chain from term t
+            // after the factors of j = 0 .. j-1; the last step is the first
+            // where every counter's is at most kNegligible (or j = n).
+            std::vector<double>& prefix = prefix_[static_cast<std::size_t>(t)];
+            std::array<double, kSlotCount> p{};
+            for (int a = 1; a <= counters_; ++a) p[static_cast<std::size_t>(a - 1)] = tables.start[static_cast<std::size_t>(a)][static_cast<std::size_t>(t)];
+            for (int j = 0;; ++j) {
+                prefix.insert(prefix.end(), p.begin(), p.end());
+                bool negligible = true;
+                for (int a = 0; a < counters_; ++a) negligible = negligible && p[static_cast<std::size_t>(a)] <= kNegligible;
+                if (negligible || j == n_) break;
+                for (int a = 1; a <= counters_; ++a) {
+                    double& q = p[static_cast<std::size_t>(a - 1)];
+                    q = static_cast<double>(tables.factor[static_cast<std::size_t>(a)][row_[j]] * q);
+                }
+            }
         }
     }
-    chains.p = {p0, p1, p2, p3};
-    return alive;
-}
 
-// The same over the block's own positions [first, first + kBlock), where
-// chain i leaves out j = first + i.
-void multiplyOwnRange(const std::uint8_t* row, int first, int to, const Extended* factor, Chains& chains) {
-    for (int j = first; j < to; ++j) {
-        const Extended f = factor[row[j]];
-        for (int i = 0; i < kBlock; ++i)
-            if (j != first + i) chains.p[static_cast<std::size_t>(i)] = static_cast<double>(f * chains.p[static_cast<std::size_t>(i)]);
+    // Alternative k's relation: 1 − the sum of its counters' products, each
+    // over every other alternative in list order.
+    double relation(int k) const {
+        const std::vector<double>& prefix = prefix_[row_[k]];
+        const auto steps = static_cast<int>(prefix.size() / kSlotCount);
+        if (k >= steps - 1 && steps - 1 < n_) return 1.0;  // negligible already before j = k
+        const FactorTables& tables = factorTables();
+        std::array<double, kSlotCount> p{};
+        std::array<int, kSlotCount> next{};  // where each product goes on
+        bool negligible = true;
+        for (int a = 1; a <= counters_; ++a) {
+            const auto slot = static_cast<std::size_t>(a - 1);
+            const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
+            double q = prefix[static_cast<std::size_t>(k) * kSlotCount + slot];
+            int j = k + 1;
+            for (; j < n_ && q > kNegligible; ++j) q = static_cast<double>(factor[row_[j]] * q);
+            p[slot] = q;
+            next[slot] = j;
+            negligible = negligible && q <= kNegligible;
+        }
+        if (negligible) return 1.0;
+        // A small product beside a large one can still change the sum's
+        // last bit: the products stopped early are finished (a zero stays
+        // zero).
+        double sum = 0.0;
+        for (int a = 1; a <= counters_; ++a) {
+            const auto slot = static_cast<std::size_t>(a - 1);
+            const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
+            double q = p[slot];
+            for (int j = next[slot]; j < n_ && q != 0.0; ++j) q = static_cast<double>(factor[row_[j]] * q);
+            sum = addStored(q, sum);
+        }
+        return static_cast<double>(1.0L - static_cast<Extended>(sum));
     }
-}
 
-// The relations of the considered alternatives, computed block by block in
-// ascending order by pool threads, and by the calling thread when it needs
-// a block no one has started. Every relation is computed by one thread with
-// the same operations in the same order, so the results do not depend on
-// who computed them.
+private:
+    const std::uint8_t* row_;
+    int n_;
+    int counters_;  // counters from 6 on give P = 0 and add nothing to S
+    std::array<std::vector<double>, kTermCount + 1> prefix_;
+};
+
+// The relations of the considered alternatives, computed criterion by
+// criterion by pool threads, and by the calling thread when it needs a
+// criterion no one has started. Every relation is computed by one thread
+// with the same operations in the same order, so the results do not
+// depend on who computed them.
 class RelationTable {
 public:
     RelationTable(const std::vector<std::uint8_t>& terms, int n, int criteria, int helpers)
@@ -123,79 +151,31 @@ public:
           n_(n),
           criteria_(criteria),
           relations_(static_cast<std::size_t>(n) * static_cast<std::size_t>(criteria)),
-          blocks_(static_cast<std::size_t>((n + kBlock - 1) / kBlock),
-                  [this](std::size_t b) { computeBlock(static_cast<int>(b)); }, helpers) {}
+          pieces_(static_cast<std::size_t>(n > 0 ? criteria : 0),
+                  [this](std::size_t c) { computeCriterion(static_cast<int>(c)); }, helpers) {}
 
     // The relations of considered alternative k (0-based) on criteria
     // 1..criteria; waits until they are computed, helping meanwhile.
     const double* of(int k) {
-        blocks_.await(static_cast<std::size_t>(k / kBlock));
+        for (; n_ > 0 && ready_ < criteria_; ++ready_) pieces_.await(static_cast<std::size_t>(ready_));
         return relations_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_);
     }
 
 private:
-    void computeBlock(int b) {
-        const FactorTables& tables = factorTables();
-        const int first = b * kBlock;
-        const int count = std::min(kBlock, n_ - first);
-        const int ownEnd = std::min(n_, first + kBlock);
-        // Counters from 6 on give P = 0 and add nothing to S.
-        const int counters = std::min(n_, kSlotCount);
-        for (int c = 0; c < criteria_; ++c) {
-            const std::uint8_t* row = terms_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(n_);
-            // products[a][i]: the product of counter a for chain i, final
-            // unless cut short (then at most kNegligible).
-            std::array<Chains, kSlotCount + 1> products{};
-            std::array<bool, kSlotCount + 1> cut{};
-            for (int a = 1; a <= counters; ++a) {
-                const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
-                Chains& chains = products[static_cast<std::size_t>(a)];
-                for (int i = 0; i < count; ++i)
-                    chains.p[static_cast<std::size_t>(i)] = tables.start[static_cast<std::size_t>(a)][row[first + i]];
-                bool whole = multiplyRange(row, 0, first, factor, chains);
-                if (whole) {
-                    multiplyOwnRange(row, first, ownEnd, factor, chains);
-                    whole = multiplyRange(row, ownEnd, n_, factor, chains);
-                }
-                cut[static_cast<std::size_t>(a)] = !whole;
-            }
-            for (int i = 0; i < count; ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                bool negligible = true;
-                for (int a = 1; a <= counters; ++a) negligible = negligible && products[static_cast<std::size_t>(a)].p[at] <= kNegligible;
-                double sum = 0.0;
-                if (!negligible) {
-                    // A small product beside a large one can still change
-                    // the sum's last bit: the products cut short are
-                    // finished, this chain alone.
-                    for (int a = 1; a <= counters; ++a) {
-                        const auto slot = static_cast<std::size_t>(a);
-                        const double p = cut[slot] ? finalProduct(row, first + i, a) : products[slot].p[at];
-                        sum = addStored(p, sum);
-                    }
-                }
-                relations_[static_cast<std::size_t>(first + i) * static_cast<std::size_t>(criteria_) + static_cast<std::size_t>(c)] =
-                    static_cast<double>(1.0L - static_cast<Extended>(sum));
-            }
-        }
-    }
-
-    // The product of counter a for alternative k alone, to the end (or to
-    // an exact zero, which stays zero).
-    double finalProduct(const std::uint8_t* row, int k, int a) const {
-        const FactorTables& tables = factorTables();
-        const Extended* factor = tables.factor[static_cast<std::size_t>(a)].data();
-        double p = tables.start[static_cast<std::size_t>(a)][row[k]];
-        for (int j = 0; j < n_ && p != 0.0; ++j)
-            if (j != k) p = static_cast<double>(factor[row[j]] * p);
-        return p;
+    void computeCriterion(int c) {
+        const std::uint8_t* row = terms_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(n_);
+        const CriterionChains chains(row, n_);
+        for (int k = 0; k < n_; ++k)
+            relations_[static_cast<std::size_t>(k) * static_cast<std::size_t>(criteria_) + static_cast<std::size_t>(c)] =
+                chains.relation(k);
     }
 
     const std::vector<std::uint8_t>& terms_;
     const int n_;
     const int criteria_;
     std::vector<double> relations_;
-    OrderedPieces blocks_;  // last: its helpers stop before the rest goes
+    int ready_ = 0;  // criteria awaited so far
+    OrderedPieces pieces_;  // last: its helpers stop before the rest goes
 };
 
 // Helper threads when the work is large enough to be worth them.

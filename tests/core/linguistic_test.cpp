@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "analysis/linguistic.h"
 #include "method_helpers.h"
@@ -235,6 +236,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SkewCase{"Good", 700, 4}, SkewCase{"Satisfactory", 60, 3}, SkewCase{"Satisfactory", 400, 3},
                       SkewCase{"Excellent", 200, 5}, SkewCase{"Poor", 120, 2}, SkewCase{"Uniform", 45, 0}),
     [](const auto& i) { return std::to_string(i.param.n) + "AlternativesMostly" + i.param.name; });
+
+// Lists long enough that the products of the alternatives low in the list
+// are negligible before their own place, for every usual term.
+INSTANTIATE_TEST_SUITE_P(
+    LongLists, LinguisticLongChains,
+    ::testing::Values(SkewCase{"VeryPoor", 700, 1}, SkewCase{"Poor", 800, 2}, SkewCase{"Satisfactory", 800, 3},
+                      SkewCase{"Good", 900, 4}, SkewCase{"Excellent", 800, 5}, SkewCase{"Uniform", 800, 0}),
+    [](const auto& i) { return std::to_string(i.param.n) + "AlternativesMostly" + i.param.name; });
+
+// Lists of one term whose length runs across the place where the products
+// of an alternative fall to nothing before its own place: the last
+// alternatives, whose products go on after it, are still the plain formula's.
+TEST(LinguisticRelations, ListsEndingAroundWhereTheProductsFallToNothing) {
+    for (const auto& [term, shortest, longest] : {std::tuple{1, 40, 100}, std::tuple{2, 75, 140}}) {
+        for (int n = shortest; n <= longest; ++n) {
+            std::vector<int> terms(static_cast<std::size_t>(n), term);
+            terms[0] = 5;  // one other term: two prefixes of their own
+            const auto relations = relationsOf(terms);
+            for (int k = std::max(0, n - 60); k < n; ++k)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(relations[static_cast<std::size_t>(k)]),
+                          std::bit_cast<std::uint64_t>(referenceRelation(terms, static_cast<std::size_t>(k), 5)))
+                    << n << " alternatives of term " << term << ", alternative " << k + 1;
+        }
+    }
+}
 
 // ---- the run ---------------------------------------------------------------
 
