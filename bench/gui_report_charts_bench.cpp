@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "analysis/robustness.h"
-#include "app/analysis_charts.h"
+#include "app/analysis/analysis_charts.h"
 #include "generated_project.h"
 #include "platform/chart.h"
 
