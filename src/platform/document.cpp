@@ -306,26 +306,18 @@ private:
             drawnSizes_.push_back(size);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
         } else {
-            // Drawn at the size it has on the page, its texts at the size they
-            // have there, in twice the pixels (192 dots to the inch), so that
-            // the picture prints sharp and its texts read as the body's. A
-            // chart of thousands of lines keeps the page's pixels: twice took
-            // seconds for ten thousand.
-            const int kPixelsPerDot = chart.lines.size() > 2000 ? 1 : 2;
-            QImage image((size * kPixelsPerDot).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(kPixelsPerDot);
-            // Fonts in points map to the document's 96 dots to the inch (the
-            // pixel ratio multiplies them).
-            const int dotsPerMeter = static_cast<int>(kDocumentResolution / 0.0254 + 0.5);
-            image.setDotsPerMeterX(dotsPerMeter);
-            image.setDotsPerMeterY(dotsPerMeter);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                paint(painter, QRectF(QPointF(0, 0), size), chart);
-            }
+            // The file to edit is written from the content, which paints
+            // its charts itself (odtFileBytes): here the picture only holds
+            // the chart's place, at its size.
             const QString name = QStringLiteral("chart%1.png").arg(++pictures_);
-            document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            // A resource of its own, so that the layout never looks for a
+            // file of that name.
+            static const QImage placeholder = [] {
+                QImage dot(1, 1, QImage::Format_ARGB32_Premultiplied);
+                dot.fill(Qt::white);
+                return dot;
+            }();
+            document_.addResource(QTextDocument::ImageResource, QUrl(name), placeholder);
             QTextImageFormat picture;
             picture.setName(name);
             picture.setWidth(size.width());
