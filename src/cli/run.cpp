@@ -319,14 +319,17 @@ int Calculation::writeAnalysis(int& argc, char** argv) {
         host_.begin("Отчёт о решении");
         const std::unique_ptr<QTextDocument> document =
             buildDecisionReport(content, o_.decisionReportOdt ? ChartForm::Picture : ChartForm::Drawing, &host_);
-        host_.begin("Отчёт о решении: страницы");
+        host_.begin(o_.decisionReportOdt ? "Отчёт о решении: строки таблиц" : "Отчёт о решении: страницы");
         const QByteArray bytes =
-            o_.decisionReportOdt
-                ? decisionOdtBytes(*document)
-                : decisionPdfBytes(*document, [this](int done, int total) {
-                      host_.progressAt(done, total);
-                      return true;  // Ctrl+C ends the tool itself
-                  });
+            o_.decisionReportOdt ? decisionOdtBytes(*document,
+                                                    [this](int done, int total) {
+                                                        host_.progressAt(done, total);
+                                                        return true;  // Ctrl+C ends the tool itself
+                                                    })
+                                 : decisionPdfBytes(*document, [this](int done, int total) {
+                                       host_.progressAt(done, total);
+                                       return true;
+                                   });
         if (bytes.isEmpty()) {
             printToolMessage("Ошибка. Отчёт о решении не может быть составлен.");
             return kFileError;

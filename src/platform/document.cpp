@@ -574,10 +574,10 @@ QByteArray documentPdfBytes(const QTextDocument& document, const std::function<b
     return bytes;
 }
 
-QByteArray documentOdtBytes(const QTextDocument& document) {
+QByteArray documentOdtBytes(const QTextDocument& document, const std::function<bool(int done, int total)>& rowsDone) {
     if (const auto* laidOut =
             document.findChild<const LaidOutContent*>(QStringLiteral("LaidOutContent"), Qt::FindDirectChildrenOnly))
-        return odtFileBytes(laidOut->content);
+        return odtFileBytes(laidOut->content, rowsDone);
     // A document laid out for print: Qt's own writer.
     QByteArray bytes;
     {

@@ -114,14 +114,18 @@ QByteArray documentPdfBytes(const QTextDocument& document,
                             const std::function<bool(int done, int total)>& pageDone = {});
 // The OpenDocument file of a document laid out with pictures is written from
 // its content (odtFileBytes); of any other, by Qt's own writer.
-QByteArray documentOdtBytes(const QTextDocument& document);
+// `rowsDone(done, total)` runs after each table row written and returns
+// whether to go on.
+QByteArray documentOdtBytes(const QTextDocument& document,
+                            const std::function<bool(int done, int total)>& rowsDone = {});
 
 // The OpenDocument text file of a document, written from its content: the
 // same headings, paragraphs, tables (header rows repeated on every page a
 // table runs over, rows kept whole, the columns at the tables' widths, which
 // here are final and add up to 100) and charts as pictures at print
 // resolution, on A4 pages with the page numbers in the footer. Empty when it
-// cannot be made.
-QByteArray odtFileBytes(const PagedDocument& content);
+// cannot be made, or when `rowsDone(done, total)`, run after each table row,
+// returns false.
+QByteArray odtFileBytes(const PagedDocument& content, const std::function<bool(int done, int total)>& rowsDone = {});
 
 }  // namespace qv

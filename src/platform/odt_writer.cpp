@@ -20,6 +20,7 @@
 #include <private/qzipwriter_p.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <unordered_map>
 
@@ -420,7 +421,20 @@ void commonTableStyles(Part& p) {
     }
 }
 
-void tableBody(Part& p, int index, const PagedDocument::Table& t, qsizetype columns) {
+// Counts the tables' rows as they are written; false once told to stop.
+struct RowCount {
+    const std::function<bool(int done, int total)>* rowsDone = nullptr;
+    int done = 0;
+    int total = 0;
+    bool stopped = false;
+    bool step() {
+        ++done;
+        if (rowsDone && *rowsDone && !(*rowsDone)(done, total)) stopped = true;
+        return !stopped;
+    }
+};
+
+void tableBody(Part& p, int index, const PagedDocument::Table& t, qsizetype columns, RowCount& count) {
     const QString name = QStringLiteral("Table%1").arg(index);
     p.open("table:table");
     p.attr("table:name", name);
@@ -457,6 +471,7 @@ void tableBody(Part& p, int index, const PagedDocument::Table& t, qsizetype colu
             p.close();
         }
         p.close();
+        if (!count.step()) return;
     }
     p.close();
 }
@@ -539,7 +554,7 @@ void pictureStyle(Part& p) {
 
 // ---- the parts -----------------------------------------------------------
 
-QByteArray contentPart(const PagedDocument& content, std::vector<Picture>& pictures) {
+QByteArray contentPart(const PagedDocument& content, std::vector<Picture>& pictures, RowCount& count) {
     Part p;
     p.begin("office:document-content");
     fontFaces(p);
@@ -568,7 +583,8 @@ QByteArray contentPart(const PagedDocument& content, std::vector<Picture>& pictu
             paragraph(p, para->strong ? "Caption_20_strong" : "Text_20_body", para->text);
         } else if (const auto* t = std::get_if<PagedDocument::Table>(&block)) {
             const qsizetype columns = columnCount(*t);
-            if (columns > 0) tableBody(p, ++tables, *t, columns);
+            if (columns > 0) tableBody(p, ++tables, *t, columns, count);
+            if (count.stopped) return {};
         } else if (const auto* f = std::get_if<PagedDocument::Figure>(&block)) {
             const QSizeF size = figureSize(*f);
             QByteArray png = chartPicture(f->chart, size);
@@ -627,9 +643,13 @@ QByteArray manifestPart(const std::vector<Picture>& pictures) {
 
 }  // namespace
 
-QByteArray odtFileBytes(const PagedDocument& content) {
+QByteArray odtFileBytes(const PagedDocument& content, const std::function<bool(int done, int total)>& rowsDone) {
+    RowCount count;
+    count.rowsDone = &rowsDone;
+    for (const PagedDocument::Block& block : content.blocks)
+        if (const auto* t = std::get_if<PagedDocument::Table>(&block)) count.total += static_cast<int>(t->rows.size());
     std::vector<Picture> pictures;
-    const QByteArray body = contentPart(content, pictures);
+    const QByteArray body = contentPart(content, pictures, count);
     const QByteArray styles = stylesXml();
     const QByteArray meta = metaPart(content.title);
     const QByteArray manifest = manifestPart(pictures);

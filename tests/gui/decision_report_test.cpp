@@ -4,6 +4,7 @@
 // UTF-8 from the second file type of its dialog.
 #include <QPrintPreviewWidget>
 #include <QProgressBar>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -827,6 +828,47 @@ TEST_F(DecisionReportTest, CancelWhileThePagesOfTheWholeListAreDrawnKeepsTheShor
     EXPECT_EQ(pagesAfter, pagesBefore);
     EXPECT_EQ(previewAfter, previewBefore);
     EXPECT_EQ(previewBefore, pagesBefore);
+    EXPECT_FALSE(box->isVisible());
+}
+
+// «Отмена» while the OpenDocument file's rows are written (counted out of
+// all the tables' rows) writes no file and says nothing.
+TEST_F(DecisionReportTest, CancelWhileTheOpenDocumentRowsAreWrittenLeavesNoFile) {
+    for (int k = 0; k < 60; ++k)
+        addAlternative(("Вариант " + std::to_string(k + 1)).c_str(), k % 3 == 0 ? "Белый" : "Синий",
+                       std::to_string(10 + k % 80).c_str());
+    runAllThree();
+    qv::TCalcBox* box = app_->CalcBox();
+    const QString odt = path(QStringLiteral("Stopped.odt"));
+    bool cancelledWhileWriting = false;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+        if (!window) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        int rows = 0;
+        for (const qv::PagedDocument::Block& block : qv::decisionReportDocument(window->content()).blocks)
+            if (const auto* t = std::get_if<qv::PagedDocument::Table>(&block)) rows += static_cast<int>(t->rows.size());
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!cancelledWhileWriting && box->isVisible() && box->ProgressBar1->maximum() == rows) {
+                cancelledWhileWriting = true;
+                QTest::mouseClick(box->CancelButton, Qt::LeftButton);
+            }
+        });
+        poll.start(0);
+        QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
+        poll.stop();
+        window->reject();
+    });
+    script.then(typeFileName(odt));
+    script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
+    ASSERT_TRUE(script.complete());
+    EXPECT_EQ(script.seen().size(), 2u) << "no box after the save dialog";
+    EXPECT_TRUE(cancelledWhileWriting);
+    EXPECT_FALSE(QFileInfo::exists(odt));
     EXPECT_FALSE(box->isVisible());
 }
 

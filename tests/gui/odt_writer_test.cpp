@@ -588,6 +588,30 @@ TEST(OdtTable, EveryTableIsItsOwnWithItsOwnRows) {
     EXPECT_EQ(styles.size(), 3u) << "each table has its own columns";
 }
 
+// Every row of every table is counted as it is written, out of all of
+// them; told to stop, the writer gives no file.
+TEST(OdtTable, RowsAreCountedAsWrittenAndAStopLeavesNoFile) {
+    PagedDocument d;
+    for (const int n : {120, 0, 45}) {
+        PagedDocument::Table& t = d.table({u("А"), u("Б")}, {50, 50});
+        for (int r = 0; r < n; ++r) PagedDocument::addRow(t, {QString::number(r), QString::number(n)});
+    }
+    std::vector<std::pair<int, int>> seen;
+    const QByteArray whole = qv::odtFileBytes(d, [&](int done, int total) {
+        seen.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_FALSE(whole.isEmpty());
+    ASSERT_EQ(seen.size(), 165u);
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], std::make_pair(static_cast<int>(k) + 1, 165));
+    int calls = 0;
+    EXPECT_TRUE(qv::odtFileBytes(d, [&](int done, int) {
+                    ++calls;
+                    return done < 130;
+                }).isEmpty());
+    EXPECT_EQ(calls, 130);
+}
+
 struct WidthCase {
     const char* name;
     std::vector<double> given;

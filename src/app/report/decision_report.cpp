@@ -20,7 +20,9 @@ QByteArray decisionPdfBytes(const QTextDocument& document, const std::function<b
     return documentPdfBytes(document, pageDone);
 }
 
-QByteArray decisionOdtBytes(const QTextDocument& document) { return documentOdtBytes(document); }
+QByteArray decisionOdtBytes(const QTextDocument& document, const std::function<bool(int done, int total)>& rowsDone) {
+    return documentOdtBytes(document, rowsDone);
+}
 
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
                       const std::function<bool(int done, int total)>& pageDone) {
@@ -28,8 +30,9 @@ bool writeDecisionPdf(const QTextDocument& document, const QString& path,
     return !bytes.isEmpty() && writeFileBytes(path, bytes);
 }
 
-bool writeDecisionOdt(const QTextDocument& document, const QString& path) {
-    return writeFileBytes(path, decisionOdtBytes(document));
+bool writeDecisionOdt(const QTextDocument& document, const QString& path,
+                      const std::function<bool(int done, int total)>& rowsDone) {
+    return writeFileBytes(path, decisionOdtBytes(document, rowsDone));
 }
 
 }  // namespace qv

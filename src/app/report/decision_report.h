@@ -37,11 +37,15 @@ bool printDecisionReport(const QTextDocument& document, QPagedPaintDevice& devic
 // Stopped by `pageDone`, it writes nothing.
 bool writeDecisionPdf(const QTextDocument& document, const QString& path,
                       const std::function<bool(int done, int total)>& pageDone = {});
-bool writeDecisionOdt(const QTextDocument& document, const QString& path);
+// `rowsDone(done, total)` runs after each table row of the OpenDocument file
+// and returns whether to go on.
+bool writeDecisionOdt(const QTextDocument& document, const QString& path,
+                      const std::function<bool(int done, int total)>& rowsDone = {});
 
 // The bytes of those files; empty when they cannot be made (or `pageDone` stopped).
 QByteArray decisionPdfBytes(const QTextDocument& document,
                             const std::function<bool(int done, int total)>& pageDone = {});
-QByteArray decisionOdtBytes(const QTextDocument& document);
+QByteArray decisionOdtBytes(const QTextDocument& document,
+                            const std::function<bool(int done, int total)>& rowsDone = {});
 
 }  // namespace qv

@@ -207,7 +207,15 @@ void TDecisionReportWindow::drawPagesInRun(QPrinter& printer) {
     const QString format = bar->format();
     bar->setFormat(ui("Страница %v из %m"));
     host.progressStart(document_->pageCount());
-    printDecisionReport(*document_, printer, [&](int, int) {
+    printDecisionReport(*document_, printer, [&](int done, int) {
+        if (done == 1) {
+            // A cancel pressed as the drawing starts is seen at once.
+            QCoreApplication::processEvents();
+            if (progress_->cancelRequested()) {
+                drawingStopped_ = true;
+                return false;
+            }
+        }
         host.progressStep();
         try {
             host.processEvents();
@@ -231,18 +239,41 @@ void TDecisionReportWindow::savePdf() {
 
 // An OpenDocument file keeps no drawings: its charts go in as pictures.
 void TDecisionReportWindow::saveOdt() {
-    // Built with the progress window and its Отмена, as the report itself.
-    std::unique_ptr<QTextDocument> withPictures;
-    if (progress_) {
-        if (!runWithProgress(progress_, [&](MethodHost& host) {
-                withPictures = buildDecisionReport(content_, ChartForm::Picture, &host);
-            }))
-            return;  // "Отмена": nothing written
-        progress_->close();
-    } else {
-        withPictures = buildDecisionReport(content_, ChartForm::Picture);
+    if (!progress_) {
+        if (!writeDecisionOdt(*buildDecisionReport(content_, ChartForm::Picture), OdtDialog->FileName()))
+            showMessage(reportWriteErrorText());
+        return;
     }
-    if (!writeDecisionOdt(*withPictures, OdtDialog->FileName())) showMessage(reportWriteErrorText());
+    // Built and written with the progress window and its Отмена, as the
+    // report itself: the rows are counted as they are written.
+    bool written = false;
+    const bool completed = runWithProgress(progress_, [&](MethodHost& host) {
+        const std::unique_ptr<QTextDocument> withPictures = buildDecisionReport(content_, ChartForm::Picture, &host);
+        bool stopped = false;
+        written = writeDecisionOdt(*withPictures, OdtDialog->FileName(), [&](int done, int total) {
+            if (done == 1) {
+                host.progressStart(total);
+                // A cancel pressed as the writing starts is seen at once.
+                QCoreApplication::processEvents();
+                if (progress_->cancelRequested()) {
+                    stopped = true;
+                    return false;
+                }
+            }
+            host.progressStep();
+            try {
+                host.processEvents();
+            } catch (const RunCancelled&) {
+                stopped = true;  // not thrown through the writer: it stops at this row
+                return false;
+            }
+            return true;
+        });
+        if (stopped) throw RunCancelled();
+    });
+    if (!completed) return;  // "Отмена": nothing written
+    progress_->close();
+    if (!written) showMessage(reportWriteErrorText());
 }
 
 void TDecisionReportWindow::print() {

@@ -30,6 +30,8 @@ public:
     ~TDecisionReportWindow() override;
 
     const QTextDocument& document() const { return *document_; }
+    // What the document shown was built from.
+    const DecisionReportContent& content() const { return content_; }
     // The progress window shown while the document is built again (the
     // full list turned on or off); without it the box is hidden.
     void setProgressWindow(TCalcBox* box);
