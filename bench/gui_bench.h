@@ -1,11 +1,14 @@
 // What the window benchmarks share: a platform where there is no display,
-// letting a window lay itself out and paint, and the median of timings.
+// letting a window lay itself out and paint, timing a step, and the median
+// of timings.
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace qvbench {
@@ -22,6 +25,14 @@ inline void settle(QWidget* window) {
     QCoreApplication::processEvents();
     window->grab();
     QCoreApplication::processEvents();
+}
+
+// The seconds `run` takes.
+inline double seconds(const std::function<void()>& run) {
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
 inline double median(std::vector<double> v) {

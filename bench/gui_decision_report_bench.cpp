@@ -26,12 +26,7 @@
 
 namespace {
 
-double seconds(const std::function<void()>& run) {
-    QElapsedTimer clock;
-    clock.start();
-    run();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
+using qvbench::seconds;
 
 // Clicks `button` and returns the seconds until the report window is shown
 // with its preview; closes it.
@@ -108,11 +103,8 @@ int main(int argc, char** argv) {
     std::printf("PDF written:                     %.3f s  (%lld KB)\n", pdfWrite, QFile(pdf).size() / 1024);
 
     const QString odt = dir.filePath(QStringLiteral("Decision.odt"));
-    const double odtWrite = seconds([&] {
-        const auto pictures = qv::buildDecisionReport(content, qv::ChartForm::Picture, &host);
-        qv::writeDecisionOdt(*pictures, odt);
-    });
-    std::printf("OpenDocument built and written:  %.3f s  (%lld KB)\n", odtWrite, QFile(odt).size() / 1024);
+    const double odtWrite = seconds([&] { qv::writeDecisionOdt(content, odt); });
+    std::printf("OpenDocument written:            %.3f s  (%lld KB)\n", odtWrite, QFile(odt).size() / 1024);
 
     int pages = 0;
     const double preview = seconds([&] {

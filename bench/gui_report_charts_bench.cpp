@@ -22,12 +22,7 @@
 
 namespace {
 
-double seconds(const std::function<void()>& run) {
-    QElapsedTimer clock;
-    clock.start();
-    run();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
+using qvbench::seconds;
 
 void measure(const char* what, const std::function<qv::Chart()>& make) {
     qv::Chart chart;

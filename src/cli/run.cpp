@@ -316,20 +316,21 @@ int Calculation::writeAnalysis(int& argc, char** argv) {
         }
     }
     if (decisionReport_.isOpen()) {
-        host_.begin("Отчёт о решении");
-        const std::unique_ptr<QTextDocument> document =
-            buildDecisionReport(content, o_.decisionReportOdt ? ChartForm::Picture : ChartForm::Drawing, &host_);
-        host_.begin(o_.decisionReportOdt ? "Отчёт о решении: строки таблиц" : "Отчёт о решении: страницы");
-        const QByteArray bytes =
-            o_.decisionReportOdt ? decisionOdtBytes(*document,
-                                                    [this](int done, int total) {
-                                                        host_.progressAt(done, total);
-                                                        return true;  // Ctrl+C ends the tool itself
-                                                    })
-                                 : decisionPdfBytes(*document, [this](int done, int total) {
-                                       host_.progressAt(done, total);
-                                       return true;
-                                   });
+        // The pages written, or the OpenDocument tables' rows.
+        const auto progress = [this](int done, int total) {
+            host_.progressAt(done, total);
+            return true;  // Ctrl+C ends the tool itself
+        };
+        QByteArray bytes;
+        if (o_.decisionReportOdt) {
+            host_.begin("Отчёт о решении: строки таблиц");
+            bytes = decisionOdtBytes(content, progress);
+        } else {
+            host_.begin("Отчёт о решении");
+            const std::unique_ptr<QTextDocument> document = buildDecisionReport(content, ChartForm::Drawing, &host_);
+            host_.begin("Отчёт о решении: страницы");
+            bytes = decisionPdfBytes(*document, progress);
+        }
         if (bytes.isEmpty()) {
             printToolMessage("Ошибка. Отчёт о решении не может быть составлен.");
             return kFileError;

@@ -90,6 +90,12 @@ QStringList legendLines(const Chart& chart, const QString& text, double width) {
     return wrappedLines(text, width, QFontMetricsF(chartFont()), chart.wholeTexts ? 2 : 1);
 }
 
+// A category noted whole beside its chart: its short form stays on one line
+// with the name it stands for ("7.\u00A0the whole name").
+QString notedEntry(const QString& key, const QString& text) {
+    return text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text;
+}
+
 // The side axis's labels in a label column at most `most` wide: where
 // texts are to be whole, a category wider than that shows its short form
 // and is listed (whole) in `noted`.
@@ -100,9 +106,8 @@ QStringList sideLabels(const Chart& chart, double most, const QFontMetricsF& fm,
         const QString& text = chart.y.categories[k];
         if (keyed && fm.horizontalAdvance(text) > most) {
             labels << chart.y.keys[k];
-            // The short form stays on one line with the name it stands for.
             const QString& key = chart.y.keys[k];
-            if (noted) *noted << (text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text);
+            if (noted) *noted << notedEntry(key, text);
         } else {
             labels << text;
         }
@@ -122,7 +127,7 @@ QStringList acrossLabels(const Chart& chart, double width, const QFontMetricsF& 
     for (qsizetype k = 0; k < categories.size(); ++k) {
         const QString& key = chart.x.keys[k];
         const QString& text = categories[k];
-        if (noted) *noted << (text.startsWith(key + QLatin1Char(' ')) ? key + QChar(0xA0) + text.mid(key.size() + 1) : text);
+        if (noted) *noted << notedEntry(key, text);
     }
     return chart.x.keys;
 }

@@ -79,6 +79,51 @@ const QString& cellOf(const PagedDocument::Table& t, std::size_t r, int c) {
     return c < row.size() ? row[c] : none;
 }
 
+// The requested shares, each widened to what its column needs, the
+// room taken from the columns that have more than they need; where the
+// needs alone pass the width, they are scaled to it (a word then breaks).
+std::vector<double> fittedWidths(std::vector<double> widths, const std::vector<double>& needs) {
+    double needed = 0.0;
+    for (const double n : needs) needed += n;
+    if (needed >= 100.0) {
+        for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) widths[k] = needs[k] * 100.0 / needed;
+        return widths;
+    }
+    for (int pass = 0; pass < 8; ++pass) {
+        double deficit = 0.0, spare = 0.0;
+        for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) {
+            if (widths[k] < needs[k]) deficit += needs[k] - widths[k];
+            else spare += widths[k] - needs[k];
+        }
+        if (deficit <= 1e-9 || spare <= 0.0) break;
+        const double share = std::min(1.0, deficit / spare);
+        for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k)
+            widths[k] = widths[k] < needs[k] ? needs[k] : widths[k] - (widths[k] - needs[k]) * share;
+    }
+    return widths;
+}
+
+// Sets every table's columns to their laid-out shares: each widened to its
+// widest word where the others have room; for a file to edit with room to
+// spare, as an office suite sets the same fonts a little wider than Qt
+// measures them at this resolution.
+void fitColumns(PagedDocument& content, ChartForm form) {
+    const Fonts fonts;
+    for (PagedDocument::Block& block : content.blocks) {
+        auto* t = std::get_if<PagedDocument::Table>(&block);
+        if (!t) continue;
+        const int rows = static_cast<int>(t->rows.size());
+        std::vector<double> needs;
+        for (int c = 0; c < static_cast<int>(t->headers.size()); ++c) {
+            double need = measuredNeed(fonts, t->headers[c], rows,
+                                       [&](int r) -> const QString& { return cellOf(*t, static_cast<std::size_t>(r), c); });
+            if (form == ChartForm::Picture) need = need * kOfficeWidening + 0.5;
+            needs.push_back(need);
+        }
+        t->widths = fittedWidths(std::move(t->widths), needs);
+    }
+}
+
 // Lays a document's content out through one cursor; headings, paragraphs
 // and tables share their formats.
 class Layout {
@@ -116,33 +161,6 @@ public:
         finish();
     }
 
-    // The tables' columns as laid out, table by table: each share widened
-    // to its widest word where the others have room.
-    const std::vector<std::vector<double>>& laidOutWidths() const { return fitted_; }
-
-    // The requested shares, each widened to what its column needs, the
-    // room taken from the columns that have more than they need; where the
-    // needs alone pass the width, they are scaled to it (a word then breaks).
-    static std::vector<double> fittedWidths(std::vector<double> widths, const std::vector<double>& needs) {
-        double needed = 0.0;
-        for (const double n : needs) needed += n;
-        if (needed >= 100.0) {
-            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) widths[k] = needs[k] * 100.0 / needed;
-            return widths;
-        }
-        for (int pass = 0; pass < 8; ++pass) {
-            double deficit = 0.0, spare = 0.0;
-            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k) {
-                if (widths[k] < needs[k]) deficit += needs[k] - widths[k];
-                else spare += widths[k] - needs[k];
-            }
-            if (deficit <= 1e-9 || spare <= 0.0) break;
-            const double share = std::min(1.0, deficit / spare);
-            for (std::size_t k = 0; k < widths.size() && k < needs.size(); ++k)
-                widths[k] = widths[k] < needs[k] ? needs[k] : widths[k] - (widths[k] - needs[k]) * share;
-        }
-        return widths;
-    }
 
 private:
     void title(const QString& text) {
@@ -198,20 +216,11 @@ private:
     // they are Qt tables, a long one as a run of tables of a page's rows or
     // so, each with the header: Qt's layout of one table over hundreds of
     // pages takes minutes, a run of short ones a moment.
+    // Its columns' widths are the laid-out ones (fitColumns).
     void table(const PagedDocument::Table& t) {
         const int rows = static_cast<int>(t.rows.size());
         if (host_) host_->progressStart(rows);
-        std::vector<double> needs;
-        for (int c = 0; c < static_cast<int>(t.headers.size()); ++c) {
-            double need = measuredNeed(fonts_, t.headers[c], rows,
-                                       [&](int r) -> const QString& { return cellOf(t, static_cast<std::size_t>(r), c); });
-            // An office suite sets the same fonts a little wider than Qt
-            // measures them at this resolution: its file gets room to spare.
-            if (!tables_) need = need * kOfficeWidening + 0.5;
-            needs.push_back(need);
-        }
-        const std::vector<double> widths = fittedWidths(t.widths, needs);
-        fitted_.push_back(widths);
+        const std::vector<double>& widths = t.widths;
         if (tables_) {
             drawnTable(t, widths);
             return;
@@ -378,16 +387,14 @@ private:
     std::vector<Chart> drawn_;
     std::vector<QSizeF> drawnSizes_;
     DocumentTableObject* tables_ = nullptr;  // print: the tables drawn row by row
-    std::vector<std::vector<double>> fitted_;
     int pictures_ = 0;
     bool first_ = true;
 };
 
 void keepHeadingsWithNext(QTextDocument& document);
 
-// The content a document for a file to edit was laid out from, kept with
-// it: the OpenDocument file is written from the content itself, its tables
-// at the widths laid out.
+// The content a document for a file to edit was laid out from, its columns
+// fitted, kept with it: the OpenDocument file is written from the content.
 class LaidOutContent : public QObject {
 public:
     LaidOutContent(PagedDocument laidOut, QObject* parent) : QObject(parent), content(std::move(laidOut)) {
@@ -417,17 +424,12 @@ std::unique_ptr<QTextDocument> layOutDocument(PagedDocument content, ChartForm c
     root.setMargin(kPageMarginPixels);
     document->rootFrame()->setFrameFormat(root);
     document->setMetaInformation(QTextDocument::DocumentTitle, content.title);
-    Layout layout(*document, content, charts, host);
-    layout.run();
-    if (charts == ChartForm::Drawing) {
+    fitColumns(content, charts);
+    Layout(*document, content, charts, host).run();
+    if (charts == ChartForm::Drawing)
         keepHeadingsWithNext(*document);
-    } else {
-        std::size_t k = 0;
-        for (PagedDocument::Block& block : content.blocks)
-            if (auto* t = std::get_if<PagedDocument::Table>(&block); t && k < layout.laidOutWidths().size())
-                t->widths = layout.laidOutWidths()[k++];
+    else
         new LaidOutContent(std::move(content), document.get());
-    }
     return document;
 }
 
@@ -587,6 +589,11 @@ QByteArray documentOdtBytes(const QTextDocument& document, const std::function<b
         if (!writer.write(&document)) return {};
     }
     return bytes;
+}
+
+QByteArray documentOdtBytes(PagedDocument content, const std::function<bool(int done, int total)>& rowsDone) {
+    fitColumns(content, ChartForm::Picture);
+    return odtFileBytes(content, rowsDone);
 }
 
 }  // namespace qv

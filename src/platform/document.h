@@ -118,6 +118,8 @@ QByteArray documentPdfBytes(const QTextDocument& document,
 // whether to go on.
 QByteArray documentOdtBytes(const QTextDocument& document,
                             const std::function<bool(int done, int total)>& rowsDone = {});
+// The same file straight from the content, with nothing laid out.
+QByteArray documentOdtBytes(PagedDocument content, const std::function<bool(int done, int total)>& rowsDone = {});
 
 // The OpenDocument text file of a document, written from its content: the
 // same headings, paragraphs, tables (header rows repeated on every page a

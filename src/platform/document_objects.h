@@ -37,7 +37,7 @@ public:
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
         const int index = format.intProperty(kIndex);
-        if (index < 0 || static_cast<std::size_t>(index) >= sizes_.size()) return size();
+        if (index < 0 || static_cast<std::size_t>(index) >= sizes_.size()) return PagedDocument::chartSize();
         return sizes_[static_cast<std::size_t>(index)];
     }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
@@ -47,8 +47,6 @@ public:
         paint(*painter, rect, charts_[static_cast<std::size_t>(index)]);
         painter->restore();
     }
-
-    static QSizeF size() { return PagedDocument::chartSize(); }
 
 private:
     std::vector<Chart> charts_;

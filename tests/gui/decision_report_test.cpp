@@ -43,6 +43,19 @@
 namespace qvtest {
 namespace {
 
+// Answers the report window with `inWindow`; any other window that opens
+// first is closed.
+Answer inReportWindow(std::function<void(qv::TDecisionReportWindow* window)> inWindow) {
+    return [inWindow = std::move(inWindow)](QWidget* modal) {
+        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
+        if (!window) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        inWindow(window);
+    };
+}
+
 // The text of a PDF as poppler reads it.
 QString pdfText(const QString& file) {
     QProcess p;
@@ -173,19 +186,14 @@ protected:
     Opened openAndSave(const std::function<void()>& open, const QString& pdf, const QString& odt) {
         Opened result;
         ModalScript script;
-        script.then([&](QWidget* modal) {
-            auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
-            if (!window) {
-                qobject_cast<QDialog*>(modal)->reject();
-                return;
-            }
+        script.then(inReportWindow([&](qv::TDecisionReportWindow* window) {
             result.printDefault = window->PrintButton->isDefault();
             result.previewPages = window->Preview->pageCount();
             result.withinScreen = window->screen()->availableGeometry().contains(window->frameGeometry());
             if (!pdf.isEmpty()) QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
             if (!odt.isEmpty()) QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
             window->reject();
-        });
+        }));
         if (!pdf.isEmpty()) script.then(typeFileName(pdf));
         if (!odt.isEmpty()) script.then(typeFileName(odt));
         script.run(open);
@@ -747,12 +755,7 @@ TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheW
     bool startsShort = false, fullAfter = false;
     int pagesShort = 0, pagesFull = 0;
     ModalScript script;
-    script.then([&](QWidget* modal) {
-        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
-        if (!window) {
-            qobject_cast<QDialog*>(modal)->reject();
-            return;
-        }
+    script.then(inReportWindow([&](qv::TDecisionReportWindow* window) {
         startsShort = window->FullListBox->isVisible() && !window->FullListBox->isChecked();
         pagesShort = window->document().pageCount();
         QTest::mouseClick(window->SavePdfButton, Qt::LeftButton);
@@ -761,7 +764,7 @@ TEST_F(DecisionReportTest, ALargeProjectOpensWithTheShortListAndTheBoxBringsTheW
         pagesFull = window->document().pageCount();
         QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
         window->reject();
-    });
+    }));
     script.then(typeFileName(pdf));
     script.then(typeFileName(odt));
     script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
@@ -794,12 +797,7 @@ TEST_F(DecisionReportTest, CancelWhileThePagesOfTheWholeListAreDrawnKeepsTheShor
     int pagesBefore = -1, previewBefore = -1, pagesAfter = -1, previewAfter = -1;
     bool cancelledWhileDrawing = false, ticked = true, commandsBack = false;
     ModalScript script;
-    script.then([&](QWidget* modal) {
-        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
-        if (!window) {
-            qobject_cast<QDialog*>(modal)->reject();
-            return;
-        }
+    script.then(inReportWindow([&](qv::TDecisionReportWindow* window) {
         pagesBefore = window->document().pageCount();
         previewBefore = window->Preview->pageCount();
         // Once the pages are being counted (the document is built), Отмена.
@@ -819,7 +817,7 @@ TEST_F(DecisionReportTest, CancelWhileThePagesOfTheWholeListAreDrawnKeepsTheShor
         pagesAfter = window->document().pageCount();
         previewAfter = window->Preview->pageCount();
         window->reject();
-    });
+    }));
     script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
     ASSERT_TRUE(script.complete());
     EXPECT_TRUE(cancelledWhileDrawing);
@@ -842,12 +840,7 @@ TEST_F(DecisionReportTest, CancelWhileTheOpenDocumentRowsAreWrittenLeavesNoFile)
     const QString odt = path(QStringLiteral("Stopped.odt"));
     bool cancelledWhileWriting = false;
     ModalScript script;
-    script.then([&](QWidget* modal) {
-        auto* window = dynamic_cast<qv::TDecisionReportWindow*>(modal);
-        if (!window) {
-            qobject_cast<QDialog*>(modal)->reject();
-            return;
-        }
+    script.then(inReportWindow([&](qv::TDecisionReportWindow* window) {
         int rows = 0;
         for (const qv::PagedDocument::Block& block : qv::decisionReportDocument(window->content()).blocks)
             if (const auto* t = std::get_if<qv::PagedDocument::Table>(&block)) rows += static_cast<int>(t->rows.size());
@@ -862,7 +855,7 @@ TEST_F(DecisionReportTest, CancelWhileTheOpenDocumentRowsAreWrittenLeavesNoFile)
         QTest::mouseClick(window->SaveOdtButton, Qt::LeftButton);
         poll.stop();
         window->reject();
-    });
+    }));
     script.then(typeFileName(odt));
     script.run([&] { QTest::mouseClick(form->DecisionReportButton, Qt::LeftButton); });
     ASSERT_TRUE(script.complete());

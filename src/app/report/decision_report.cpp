@@ -35,4 +35,14 @@ bool writeDecisionOdt(const QTextDocument& document, const QString& path,
     return writeFileBytes(path, decisionOdtBytes(document, rowsDone));
 }
 
+QByteArray decisionOdtBytes(const DecisionReportContent& content,
+                            const std::function<bool(int done, int total)>& rowsDone) {
+    return documentOdtBytes(decisionReportDocument(content), rowsDone);
+}
+
+bool writeDecisionOdt(const DecisionReportContent& content, const QString& path,
+                      const std::function<bool(int done, int total)>& rowsDone) {
+    return writeFileBytes(path, decisionOdtBytes(content, rowsDone));
+}
+
 }  // namespace qv

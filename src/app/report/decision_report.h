@@ -48,4 +48,11 @@ QByteArray decisionPdfBytes(const QTextDocument& document,
 QByteArray decisionOdtBytes(const QTextDocument& document,
                             const std::function<bool(int done, int total)>& rowsDone = {});
 
+// The OpenDocument file straight from the content, with nothing laid out
+// (the file is written from the report's content either way).
+QByteArray decisionOdtBytes(const DecisionReportContent& content,
+                            const std::function<bool(int done, int total)>& rowsDone = {});
+bool writeDecisionOdt(const DecisionReportContent& content, const QString& path,
+                      const std::function<bool(int done, int total)>& rowsDone = {});
+
 }  // namespace qv

@@ -68,6 +68,33 @@ private:
     QProgressDialog dialog_;
 };
 
+// The steps of a long drawing or writing inside a run (a page, a row), for
+// the callback of a document's writer: counted in the progress window, with
+// its Отмена, which sets `stopped` and stops the writer at that step rather
+// than being thrown through it. A cancel pressed as the work starts is seen
+// at once.
+std::function<bool(int, int)> stepsInRun(MethodHost& host, TCalcBox* box, bool& stopped) {
+    stopped = false;
+    return [&host, box, &stopped](int done, int total) {
+        if (done == 1) {
+            host.progressStart(total);
+            QCoreApplication::processEvents();
+            if (box->cancelRequested()) {
+                stopped = true;
+                return false;
+            }
+        }
+        host.progressStep();
+        try {
+            host.processEvents();
+        } catch (const RunCancelled&) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    };
+}
+
 }  // namespace
 
 TDecisionReportWindow::TDecisionReportWindow(std::unique_ptr<QTextDocument> document, DecisionReportContent content,
@@ -202,33 +229,12 @@ void TDecisionReportWindow::rebuild(bool fullList) {
 }
 
 void TDecisionReportWindow::drawPagesInRun(QPrinter& printer) {
-    MethodHost& host = *drawingHost_;
     QProgressBar* bar = progress_->ProgressBar1;
     const QString format = bar->format();
     bar->setFormat(ui("Страница %v из %m"));
-    host.progressStart(document_->pageCount());
-    printDecisionReport(*document_, printer, [&](int done, int) {
-        if (done == 1) {
-            // A cancel pressed as the drawing starts is seen at once.
-            QCoreApplication::processEvents();
-            if (progress_->cancelRequested()) {
-                drawingStopped_ = true;
-                return false;
-            }
-        }
-        host.progressStep();
-        try {
-            host.processEvents();
-        } catch (const RunCancelled&) {
-            // Not thrown through the preview's drawing: it stops at this page.
-            drawingStopped_ = true;
-            return false;
-        }
-        return true;
-    });
+    printDecisionReport(*document_, printer, stepsInRun(*drawingHost_, progress_, drawingStopped_));
     bar->setFormat(format);
 }
-
 
 void TDecisionReportWindow::savePdf() {
     PageProgress progress(this);
@@ -240,35 +246,15 @@ void TDecisionReportWindow::savePdf() {
 // An OpenDocument file keeps no drawings: its charts go in as pictures.
 void TDecisionReportWindow::saveOdt() {
     if (!progress_) {
-        if (!writeDecisionOdt(*buildDecisionReport(content_, ChartForm::Picture), OdtDialog->FileName()))
-            showMessage(reportWriteErrorText());
+        if (!writeDecisionOdt(content_, OdtDialog->FileName())) showMessage(reportWriteErrorText());
         return;
     }
-    // Built and written with the progress window and its Отмена, as the
-    // report itself: the rows are counted as they are written.
+    // Written with the progress window and its Отмена, as the report is
+    // built: the rows are counted as they are written.
     bool written = false;
     const bool completed = runWithProgress(progress_, [&](MethodHost& host) {
-        const std::unique_ptr<QTextDocument> withPictures = buildDecisionReport(content_, ChartForm::Picture, &host);
         bool stopped = false;
-        written = writeDecisionOdt(*withPictures, OdtDialog->FileName(), [&](int done, int total) {
-            if (done == 1) {
-                host.progressStart(total);
-                // A cancel pressed as the writing starts is seen at once.
-                QCoreApplication::processEvents();
-                if (progress_->cancelRequested()) {
-                    stopped = true;
-                    return false;
-                }
-            }
-            host.progressStep();
-            try {
-                host.processEvents();
-            } catch (const RunCancelled&) {
-                stopped = true;  // not thrown through the writer: it stops at this row
-                return false;
-            }
-            return true;
-        });
+        written = writeDecisionOdt(content_, OdtDialog->FileName(), stepsInRun(host, progress_, stopped));
         if (stopped) throw RunCancelled();
     });
     if (!completed) return;  // "Отмена": nothing written

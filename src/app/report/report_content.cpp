@@ -408,6 +408,12 @@ void writeLinguistic(ReportBuilder& w, const DecisionReportContent& content) {
                 [&](std::size_t k, int) { return o.degrees[k]; }, content.fullList);
 }
 
+// The categories a printed chart shows by their short forms, given whole
+// after it (none: no paragraph).
+void namedAfterChart(ReportBuilder& w, const QString& caption, const QStringList& entries) {
+    if (!entries.isEmpty()) w.paragraph(caption + entries.join(QStringLiteral("; ")) + QLatin1Char('.'));
+}
+
 void writeAnalysis(ReportBuilder& w, const DecisionReportContent& content) {
     if (!content.analysis) return;
     const DecisionAnalysis& a = *content.analysis;
@@ -479,7 +485,7 @@ void writeAnalysis(ReportBuilder& w, const DecisionReportContent& content) {
                                          PagedDocument::chartSize().height(), 860.0);
         const QStringList noted = chartNoteEntries(stability, PagedDocument::chartSize().width());
         w.chart(std::move(stability), QSizeF(PagedDocument::chartSize().width(), height));
-        if (!noted.isEmpty()) w.paragraph(ui("Критерии диаграммы под номерами: ") + noted.join(QStringLiteral("; ")) + QLatin1Char('.'));
+        namedAfterChart(w, ui("Критерии диаграммы под номерами: "), noted);
     }
 
     w.heading(ui("Профили альтернатив"), 2);
@@ -491,8 +497,7 @@ void writeAnalysis(ReportBuilder& w, const DecisionReportContent& content) {
         profiles.x.categories[k] = QStringLiteral("%1. ").arg(k + 1) + cp(a.criterionNames[static_cast<std::size_t>(k)]);
     const QStringList numbered = chartNoteEntries(profiles, PagedDocument::chartSize().width());
     w.chart(std::move(profiles));
-    if (!numbered.isEmpty())
-        w.paragraph(ui("Критерии диаграммы профилей под номерами: ") + numbered.join(QStringLiteral("; ")) + QLatin1Char('.'));
+    namedAfterChart(w, ui("Критерии диаграммы профилей под номерами: "), numbered);
     if (!a.current().degrees.empty()) w.chart(degreeChart(a));
 }
 
